@@ -1,0 +1,99 @@
+// Inside the PC: the hardware that both machines share, and the few hooks
+// by which each machine connects it to its world.
+//
+// Only platform code includes this header. The common files in platform/
+// implement pc.h over the state below; platform/headless/ and platform/sdl/
+// each implement every hook declared under "Backend hooks".
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc.h"
+
+namespace machine {
+
+// ---------------------------------------------------------------------------
+// Shared hardware state (common code owns it)
+
+// The 64 KB display window at A000h.
+extern uint8_t videoWindow[65536];
+
+// The colour table: 256 entries of red, green, blue, 6 bits each.
+extern uint8_t colourTable[256][3];
+
+// The DAC's write position: entry and component (0 red, 1 green, 2 blue).
+extern uint8_t dacWriteEntry;
+extern uint8_t dacWriteComponent;
+
+extern uint8_t videoMode;
+
+// The 80x25 text screen: character and attribute per cell, the cursor
+// (0-based), the console colour attribute, and whether console output is
+// drawn through the display ROM into the graphics frame buffer.
+struct TextScreen {
+    uint8_t character[25][80];
+    uint8_t attribute[25][80];
+    int cursorColumn;
+    int cursorRow;
+    uint8_t consoleAttribute;
+    bool drawThroughRom;
+};
+extern TextScreen textScreen;
+
+// The 8x8 ROM font: row r of code c is RomFont[c][r], bit 7 the left pixel.
+extern const uint8_t RomFont[256][8];
+
+// Puts one key into the BIOS key buffer as the keyboard interrupt would:
+// character and scan code. Keys with a scan code above 84h are dropped, and
+// so is a key that finds the buffer full.
+void biosKeyPush(uint8_t character, uint8_t scanCode);
+
+// A Ctrl-Break happened: note it and leave its empty key in the buffer.
+void biosNoteCtrlBreak();
+
+// Resets all shared hardware to power-on state, with the given size of
+// conventional memory free for the program.
+void powerOn(uint32_t freeConventionalBytes);
+
+// The memory block that holds a linear address, for a driver that must not
+// read past it. False when the address lies in no allocated block.
+bool memoryBlockContaining(uint32_t linear, uint32_t* blockStart, uint32_t* blockEnd);
+
+// The word behind an address handed out by dataSegmentAddress, or nullptr.
+uint16_t* dataSegmentWord(FarPointer address);
+
+// ---------------------------------------------------------------------------
+// Backend hooks (each machine implements all of them)
+
+// The machine's clock in nanoseconds: virtual on the headless PC, the
+// host's monotonic clock on the real one.
+uint64_t nowNanoseconds();
+
+// Waits until the clock reads at least the given time. The real machine
+// sleeps; the headless one moves its virtual clock there.
+void sleepUntilNanoseconds(uint64_t time);
+
+// Called after setVideoMode has reset the shared state for the new mode.
+void displayModeChanged(uint8_t mode);
+
+// Called when a new refresh's vertical retrace begins.
+void displayRetraceBegins();
+
+// Moves keys the host has seen into the BIOS buffer.
+void keyboardPoll();
+
+// Blocks until keyboardPoll may find a key. The headless machine, whose keys
+// are all scripted, ends the run here instead: nobody is left to type.
+void keyboardWait();
+
+// A character has been written to the console in text mode, at the cell
+// where it now stands (0-based) or as a control character (CR, LF, BS, BEL).
+void consoleCharacterWritten(uint8_t character, uint8_t attribute);
+
+// Ends the program with the exit code, the console output flushed.
+[[noreturn]] void stop(uint8_t exitCode);
+
+} // namespace machine
+
+// The program the PC runs: the intro's own entry point, defined by its parts.
+void introMain();
