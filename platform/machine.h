@@ -62,6 +62,19 @@ bool memoryBlockContaining(uint32_t linear, uint32_t* blockStart, uint32_t* bloc
 // The word behind an address handed out by dataSegmentAddress, or nullptr.
 uint16_t* dataSegmentWord(FarPointer address);
 
+// Devices that run beside the program and act at their own time (the voice
+// driver's playback, which ends a block and clears the status word). Each
+// machine calls this whenever its clock has moved on, before returning to
+// the program. The voice driver implements it.
+void serviceInterrupts();
+
+// The voice driver behind farCall: a software Sound Blaster driver that
+// serves the far call into the image loaded from CT-VOICE.DRV.
+void voiceDriverCall(FarPointer entry, FarCallRegisters& registers);
+
+// Resets the voice driver and its output to power-on state.
+void voiceDriverPowerOn();
+
 // ---------------------------------------------------------------------------
 // Backend hooks (each machine implements all of them)
 

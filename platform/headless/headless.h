@@ -1,0 +1,77 @@
+// The headless PC's control panel, for tests and intro-capture: power it on
+// in a chosen state, type keys, run a program on it to its stop, and look at
+// what it shows. Nothing of the intro's own parts includes this header.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace headless {
+
+struct PowerOnSettings {
+    // Conventional memory free for the program when it starts; a test can
+    // shrink it to make allocations fail.
+    uint32_t freeConventionalBytes = 560 * 1024;
+    // The colour-table entry at whose start the write position stands after
+    // each mode-13h set.
+    uint8_t dacWriteEntryAfterModeSet = 0;
+    // The display as the program finds it: mode and the attribute under the
+    // cursor (whose blink bit the console clears).
+    uint8_t startupVideoMode = 0x03;
+    uint8_t startupAttribute = 0x07;
+};
+
+// Resets the whole PC (display, colour table, text screen, keyboard, memory,
+// virtual clock, audio) to the given state.
+void powerOn(const PowerOnSettings& settings = {});
+
+// Keys typed ahead, as the keyboard interrupt puts them in the BIOS buffer.
+void typeKey(uint8_t character, uint8_t scanCode);
+// Each character as a key of a US keyboard (Enter is '\r').
+void typeText(std::string_view text);
+// An extended key: character 0 and its scan code.
+void typeExtendedKey(uint8_t scanCode);
+void typeCtrlBreak();
+
+// Holds the retrace bit set (or lets the virtual display run again).
+void holdRetrace(bool held);
+
+// Called at the end of every pass of the frame loop, before the loop tests
+// for a key, with the number of passes done (1 for the first). Keys typed
+// inside it are seen by that very test. Pass nullptr to remove.
+void onFramePass(std::function<void(uint32_t passes)> observer);
+
+// Passes of the frame loop done so far in this run.
+uint32_t framePassesDone();
+
+// Called once when start-up is done, right before the first frame.
+void onShowStarts(std::function<void()> observer);
+
+struct RunResult {
+    int exitCode = -1;
+    // Everything the program wrote to the console, as written (CR LF line
+    // ends, no colours).
+    std::string output;
+    // True when the program waited for a key that no script provides.
+    bool waitedForKeyForever = false;
+};
+
+// Runs the program on the PC as it stands until the program stops.
+RunResult run(void (*program)());
+
+// The 80x25 text screen: 25 lines, trailing spaces removed.
+std::string textScreenDump();
+uint8_t textAttributeAt(int column, int row); // 0-based
+uint8_t consoleColour();
+
+// The display as it stands.
+uint8_t videoModeNow();
+const uint8_t* frameBuffer();      // 65536 bytes
+const uint8_t (*colourTable())[3]; // 256 entries, 6-bit components
+
+// Virtual time since power-on.
+uint64_t nowNanoseconds();
+
+} // namespace headless
