@@ -107,6 +107,3 @@ void consoleCharacterWritten(uint8_t character, uint8_t attribute);
 [[noreturn]] void stop(uint8_t exitCode);
 
 } // namespace machine
-
-// The program the PC runs: the intro's own entry point, defined by its parts.
-void introMain();

@@ -154,6 +154,13 @@ uint16_t dosRead(DosFile file, FarPointer destination, uint16_t count, uint16_t*
 uint16_t dosClose(DosFile file);
 
 // ---------------------------------------------------------------------------
+// The program
+
+// The program the PC runs once it is powered on, as DOS runs a program from
+// its prompt. The intro defines it; it ends by calling stopProgram.
+void introMain();
+
+// ---------------------------------------------------------------------------
 // Stopping
 
 // Stops the program with the given exit code, after the console output has
