@@ -1,0 +1,54 @@
+// The headless view of the voice driver: which calls the program made and
+// when, when each block was heard to its end, and the audio as it was heard.
+// Tests and intro-capture look through it; the intro's own parts never do.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/pc.h"
+
+namespace headless {
+
+// One far call into the voice driver, with the registers it got and the AX
+// it gave back. The frame is the number of frame passes done at the call.
+struct DriverCallRecord {
+    uint32_t frame;
+    uint16_t function;
+    uint16_t axIn, cx, dx;
+    FarPointer esDi;
+    uint16_t axOut;
+};
+const std::vector<DriverCallRecord>& driverCalls();
+
+// The moment a block's last sample had been heard and the status word went 0.
+struct BlockEndRecord {
+    uint32_t frame;
+    uint64_t timeNanoseconds;
+};
+const std::vector<BlockEndRecord>& blockEnds();
+
+// The emulated card and the host's audio, as the next power-on finds them.
+struct SoundCardSettings {
+    uint16_t basePort = 0x220;
+    uint8_t irq = 7;
+    bool audioOutputAvailable = true;
+    // Nonzero: function 3 reports this AX instead of its own verdict, so a
+    // test can give the program any answer (a nonzero high byte and so on).
+    uint16_t initResultAx = 0;
+};
+// Takes effect at once and stays until changed; power-on keeps it.
+void installSoundCard(const SoundCardSettings& settings);
+
+// Everything heard since power-on, mono 16-bit, at playedAudioRate().
+const std::vector<int16_t>& playedAudio();
+uint32_t playedAudioRate();
+
+// The heard audio as a mono 16-bit WAV file. False when it cannot be written.
+bool writePlayedAudioWav(const char* path);
+
+// One line per driver call (frame, function, AX in and out) and one per
+// block end (frame, time). False when it cannot be written.
+bool writeDriverLog(const char* path);
+
+} // namespace headless
