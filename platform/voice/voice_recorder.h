@@ -37,7 +37,8 @@ struct SoundCardSettings {
     // test can give the program any answer (a nonzero high byte and so on).
     uint16_t initResultAx = 0;
 };
-// Takes effect at once and stays until changed; power-on keeps it.
+// Takes effect at once; each power-on puts the default card back, so install
+// after headless::powerOn.
 void installSoundCard(const SoundCardSettings& settings);
 
 // Everything heard since power-on, mono 16-bit, at playedAudioRate().
