@@ -28,7 +28,7 @@ struct BlockEndRecord {
 };
 const std::vector<BlockEndRecord>& blockEnds();
 
-// The emulated card and the host's audio, as the next power-on finds them.
+// The emulated card and the host's audio.
 struct SoundCardSettings {
     uint16_t basePort = 0x220;
     uint8_t irq = 7;
