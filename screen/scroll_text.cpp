@@ -1,0 +1,41 @@
+#include "screen/scroll_text.h"
+
+// One text of 2,006 characters, cut every 59 without regard to words. The
+// jump back to the start after 65,536 frames comes after "far too long." in
+// line 2, so it falls between two sentences.
+const char ScrollText[kScrollLineCount][kScrollLineLength + 1] = {
+    "Hello and welcome to VORKELUND's very first intro, sent to ",
+    "you from a windy harbour town by the sea, where the ferry s",
+    "tops in winter and the nights last far too long.  Code by F",
+    "lint, music by Mossa and the logo by Hake!  Everything you ",
+    "see here moves without redrawing a single pixel: the blue s",
+    "tripes, the raster bars and the grey frame round this windo",
+    "w are all colour table tricks, and only this little scrolle",
+    "r really pushes bytes around the screen.  It took us three ",
+    "long weekends, two broken joysticks and a mountain of cold ",
+    "pizza to make it run smoothly at seventy frames a second on",
+    " Flint's old PC, which still has a turbo button that does n",
+    "othing at all.  The music was sampled by Mossa on a borrowe",
+    "d sound card from his cousin's cassette deck, then chopped ",
+    "into three blocks that loop for as long as you care to watc",
+    "h, so turn the volume up and annoy your neighbours!  If you",
+    " have no card, just enjoy the silence and the colours.  The",
+    " logo was drawn pixel by pixel on squared paper during a ma",
+    "ths lesson and typed in as numbers, which is why Hake now d",
+    "reams in hexadecimal. Flint says sorry to his little sister",
+    " for borrowing her disk box.  Greetings fly out to our frie",
+    "nds in Plutonic Toast, Krill Dynamics, the Velvet Modems, K",
+    "elpfire, Pixelkvarn, Quartz Owls, the Tapeworm Choir, Bitbr",
+    "ygga, Mitten Mechanics, Lazy Lighthouse, Eight Bit Herring ",
+    "and everybody at the Tuesday copy party in the school cella",
+    "r.  Special hellos to the sysop of the Rusty Anchor board f",
+    "or all the late night uploads, and to his mum for the waffl",
+    "es.  Hake wanted fancy letters in this text and typed these",
+    " two: \x94, \xF5 but our font grabber only takes codes 32 to 127,",
+    " so you see two gaps.  We are looking for a graphician with",
+    " a mouse and some patience, and for a swapper with a fast m",
+    "odem: leave a message on the Rusty Anchor!  That is all fro",
+    "m VORKELUND for now. Thanks for watching, see you at the ne",
+    "xt party, and keep disks away from fridge magnets...  The t",
+    "ext wraps round now, so here we go again from the top!     ",
+};
