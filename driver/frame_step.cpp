@@ -1,0 +1,88 @@
+#include "driver/frame_step.h"
+
+#include <cstdint>
+
+#include "driver/arithmetic16.h"
+#include "driver/frame_state.h"
+#include "driver/rounding.h"
+#include "palette/animate_palette.h"
+#include "palette/palette_buffer.h"
+#include "platform/pc.h"
+#include "screen/scroller.h"
+
+int16_t frameCounter = 0;
+float barPosition = 2.0f;
+int16_t barRow = 2;
+int16_t barSize = 0;
+int16_t revealLimit = 0;
+
+void resetFrameState()
+{
+    barPosition = 2.0f;
+    barRow = 2;
+    frameCounter = 0;
+    barSize = 0;
+    revealLimit = 0;
+}
+
+void frameStep()
+{
+    // The colours are ready before the wait, so the upload can start the
+    // moment the retrace is seen; the scroller writes pixels and can wait.
+    animatePalette();
+    waitForRetrace();
+    uploadAnimatedPalette();
+    scrollStep();
+    moveBar();
+    frameCounter = add16(frameCounter, 1);
+    advanceTimeline();
+}
+
+void waitForRetrace()
+{
+    while (!inRetrace()) {
+    }
+}
+
+void moveBar()
+{
+    // Each test sees the value as the step before left it: in the frame that
+    // passes 14 both growth rules apply, so barRow skips 14 and 15.
+    float p = barPosition;
+    if (p < 15.0f) {
+        p = p + p / 10.0f;
+    }
+    if (p > 14.0f) {
+        p = p + (29.0f - p) / 10.0f;
+    }
+    if (p > 28.0f) {
+        p = 1.0f;
+    }
+    barPosition = p;
+    barRow = roundHalfAwayFromZero(p);
+}
+
+namespace {
+
+constexpr int16_t kTimelineFrames = 600;
+constexpr int16_t kFullRevealFrame = 170;
+
+} // namespace
+
+void advanceTimeline()
+{
+    const int16_t c = frameCounter;
+    // Negative after the counter's wrap; then neither bar rule applies and
+    // barSize keeps what it had.
+    const int16_t t = rem16(c, kTimelineFrames);
+    if (100 < t && t < 160) {
+        barSize = div16(sub16(t, 100), 3);
+    }
+    if (400 < t && t < 460) {
+        barSize = div16(sub16(460, t), 3);
+    }
+    // Negative counters give negative limits, which reveal nothing.
+    if (c <= kFullRevealFrame) {
+        revealLimit = rem16(c, 1000);
+    }
+}
