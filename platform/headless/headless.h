@@ -21,10 +21,14 @@ struct PowerOnSettings {
     // cursor (whose blink bit the console clears).
     uint8_t startupVideoMode = 0x03;
     uint8_t startupAttribute = 0x07;
+    // Where the heap begins: its first byte's linear address mod 16 (0..15),
+    // so that a test can put a block at any 16-byte phase.
+    uint8_t heapStartOffset = 0;
 };
 
 // Resets the whole PC (display, colour table, text screen, keyboard, memory,
-// virtual clock, audio) to the given state.
+// files, virtual clock, audio) to the given state. The observers below are
+// removed and the retrace runs free.
 void powerOn(const PowerOnSettings& settings = {});
 
 // Keys typed ahead, as the keyboard interrupt puts them in the BIOS buffer.
@@ -70,6 +74,12 @@ uint8_t consoleColour();
 uint8_t videoModeNow();
 const uint8_t* frameBuffer();      // 65536 bytes
 const uint8_t (*colourTable())[3]; // 256 entries, 6-bit components
+
+// The graphics screen (the first 64,000 bytes of the display window) as an
+// 8-bit indexed PNG whose palette is the colour table, each 6-bit component
+// c widened to (c << 2) | (c >> 4), with the 5:6 pixel aspect of 320x200 on
+// a 4:3 screen. False when the file cannot be written.
+bool writeFramePng(const std::string& path);
 
 // Virtual time since power-on.
 uint64_t nowNanoseconds();

@@ -1,0 +1,36 @@
+// The display window at A000h and the display ROM's mode switch.
+#include <cstdint>
+#include <cstring>
+
+#include "platform/machine.h"
+#include "platform/shared_hardware.h"
+
+namespace machine {
+
+uint8_t videoWindow[65536];
+uint8_t videoMode = kModeText80x25;
+
+} // namespace machine
+
+uint8_t& videoMemory(uint16_t offset)
+{
+    return machine::videoWindow[offset];
+}
+
+void setVideoMode(uint8_t mode)
+{
+    machine::videoMode = mode;
+    machine::dacLoadDefaultColours();
+    machine::dacWriteComponent = 0;
+    if (machine::isTextMode(mode)) {
+        machine::textScreenBlank();
+        machine::dacWriteEntry = 0;
+    } else {
+        std::memset(machine::videoWindow, 0, sizeof machine::videoWindow);
+        machine::dacWriteEntry = machine::dacWriteEntryAfterModeSet;
+    }
+    // The mode set puts the cursor of every display page at the top left.
+    machine::textScreen.cursorColumn = 0;
+    machine::textScreen.cursorRow = 0;
+    machine::displayModeChanged(mode);
+}

@@ -1,0 +1,164 @@
+// DOS files in the current directory, on the host's files underneath.
+//
+// Files open for reading only: the program never writes, so a read-only file
+// is no error. Error 5 stays for a file that may not be read at all, and for
+// anything that is not a plain file (a directory, a device, a pipe).
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/machine.h"
+#include "platform/shared_hardware.h"
+
+namespace {
+
+enum DosError : uint16_t {
+    kFileNotFound = 2,
+    kPathNotFound = 3,
+    kTooManyOpenFiles = 4,
+    kAccessDenied = 5,
+    kInvalidHandle = 6,
+};
+
+// DOS gives a program 20 handles, of which 0..4 are the standard devices
+// that DOS opened for it.
+constexpr int kHandles = 20;
+constexpr int kFirstFileHandle = 5;
+
+struct OpenFile {
+    int host = -1;
+};
+OpenFile openFiles[kHandles];
+
+int* hostFileOf(DosFile file)
+{
+    if (file.handle < kFirstFileHandle || file.handle >= kHandles ||
+        openFiles[file.handle].host < 0) {
+        return nullptr;
+    }
+    return &openFiles[file.handle].host;
+}
+
+uint16_t dosErrorOf(int hostError)
+{
+    switch (hostError) {
+    case ENOENT:
+    case ELOOP:
+        return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+        return kTooManyOpenFiles;
+    default:
+        return kAccessDenied;
+    }
+}
+
+} // namespace
+
+namespace machine {
+
+void dosFilesPowerOn()
+{
+    for (OpenFile& file : openFiles) {
+        if (file.host >= 0) {
+            close(file.host);
+        }
+        file.host = -1;
+    }
+}
+
+} // namespace machine
+
+uint16_t dosOpen(const char* name, DosFile* file)
+{
+    if (name[0] == '\0') {
+        return kFileNotFound;
+    }
+    // Only the current directory: a name with a path in it has no path here.
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (*c == '/' || *c == '\\') {
+            return kPathNotFound;
+        }
+    }
+    int handle = kFirstFileHandle;
+    while (handle < kHandles && openFiles[handle].host >= 0) {
+        ++handle;
+    }
+    if (handle == kHandles) {
+        return kTooManyOpenFiles;
+    }
+    // Non-blocking, so that opening a pipe by that name cannot hang.
+    const int host = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (host < 0) {
+        return dosErrorOf(errno);
+    }
+    struct stat status {};
+    if (fstat(host, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(host);
+        return kAccessDenied;
+    }
+    openFiles[handle].host = host;
+    file->handle = static_cast<int16_t>(handle);
+    return 0;
+}
+
+uint16_t dosFileSize(DosFile file, uint32_t* size)
+{
+    const int* host = hostFileOf(file);
+    if (host == nullptr) {
+        return kInvalidHandle;
+    }
+    struct stat status {};
+    if (fstat(*host, &status) != 0) {
+        return kAccessDenied;
+    }
+    *size = static_cast<uint32_t>(status.st_size);
+    return 0;
+}
+
+// The bytes must land in conventional memory: a read that would run past
+// its end is refused with error 5 and reads nothing. A read may cross a
+// segment boundary, since DOS moves the bytes to linear addresses.
+uint16_t dosRead(DosFile file, FarPointer destination, uint16_t count, uint16_t* bytesRead)
+{
+    const int* host = hostFileOf(file);
+    if (host == nullptr) {
+        return kInvalidHandle;
+    }
+    uint8_t* bytes = machine::conventionalMemorySpan(linearAddress(destination), count);
+    if (bytes == nullptr) {
+        return kAccessDenied;
+    }
+    uint16_t done = 0;
+    while (done < count) {
+        const ssize_t got = read(*host, bytes + done, count - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return kAccessDenied;
+        }
+        if (got == 0) {
+            break;
+        }
+        done = static_cast<uint16_t>(done + got);
+    }
+    *bytesRead = done;
+    return 0;
+}
+
+uint16_t dosClose(DosFile file)
+{
+    int* host = hostFileOf(file);
+    if (host == nullptr) {
+        return kInvalidHandle;
+    }
+    close(*host);
+    *host = -1;
+    return 0;
+}

@@ -1,0 +1,109 @@
+// The display's refresh and the bus time of port accesses.
+//
+// Mode 13h runs a 25.175 MHz dot clock over 800 dots by 449 lines, so one
+// refresh lasts 359,200 dots (14.2684 ms, 70.086 Hz). The retrace bit is set
+// for the vertical sync pulse, the first 2 lines of each refresh (1,600 dots,
+// about 63.6 us).
+//
+// Every port access takes a microsecond on the ISA bus. The bus clock keeps
+// count of that, so the 287 accesses of a frame's palette upload carry the
+// program past the sync pulse, and the next wait finds the bit clear: the
+// frames advance exactly one per refresh.
+#include <cstdint>
+
+#include "platform/machine.h"
+#include "platform/shared_hardware.h"
+
+namespace {
+
+constexpr uint64_t kBusAccessNanoseconds = 1000;
+constexpr uint64_t kDotsPerRefresh = 800 * 449;
+constexpr uint64_t kSyncDots = 2 * 800;
+// 25.175 MHz is 1007 dots in 40,000 ns.
+constexpr uint64_t kDotsPerStep = 1007;
+constexpr uint64_t kNanosecondsPerStep = 40000;
+
+uint64_t busClock = 0;
+uint64_t lastServicedClock = 0;
+bool anyRetraceSeen = false;
+uint64_t lastRetraceSeen = 0;
+bool retraceHeld = false;
+
+// 128 bits, since a host's monotonic clock may read weeks of nanoseconds.
+uint64_t dotsAt(uint64_t nanoseconds)
+{
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(nanoseconds) * kDotsPerStep /
+                                 kNanosecondsPerStep);
+}
+
+// The first nanosecond at which the dot count has reached the given refresh.
+uint64_t refreshStartNanoseconds(uint64_t refresh)
+{
+    const unsigned __int128 dots = static_cast<unsigned __int128>(refresh) * kDotsPerRefresh;
+    return static_cast<uint64_t>((dots * kNanosecondsPerStep + kDotsPerStep - 1) / kDotsPerStep);
+}
+
+// Devices beside the program act on the machine's clock, not the bus clock.
+void serviceIfClockMoved()
+{
+    const uint64_t now = machine::nowNanoseconds();
+    if (now != lastServicedClock) {
+        lastServicedClock = now;
+        machine::serviceInterrupts();
+    }
+}
+
+} // namespace
+
+namespace machine {
+
+uint64_t busAccessNanoseconds()
+{
+    const uint64_t now = nowNanoseconds();
+    const uint64_t at = busClock > now ? busClock : now;
+    busClock = at + kBusAccessNanoseconds;
+    return at;
+}
+
+void retraceClockPowerOn()
+{
+    busClock = 0;
+    lastServicedClock = 0;
+    anyRetraceSeen = false;
+    lastRetraceSeen = 0;
+    retraceHeld = false;
+}
+
+void holdRetrace(bool held)
+{
+    retraceHeld = held;
+}
+
+} // namespace machine
+
+bool inRetrace()
+{
+    if (machine::programEventTap != nullptr) {
+        machine::programEventTap(machine::ProgramEvent::retracePoll);
+    }
+    serviceIfClockMoved();
+    const uint64_t at = machine::busAccessNanoseconds();
+    if (retraceHeld) {
+        return true;
+    }
+    const uint64_t dots = dotsAt(at);
+    const uint64_t refresh = dots / kDotsPerRefresh;
+    if (dots % kDotsPerRefresh < kSyncDots) {
+        if (!anyRetraceSeen || refresh != lastRetraceSeen) {
+            anyRetraceSeen = true;
+            lastRetraceSeen = refresh;
+            machine::displayRetraceBegins();
+        }
+        return true;
+    }
+    // Nothing can happen on the display before the next sync pulse, so the
+    // machine may sleep (or, headless, jump) there; the next poll sees it.
+    machine::sleepUntilNanoseconds(refreshStartNanoseconds(refresh + 1));
+    serviceIfClockMoved();
+    return false;
+}

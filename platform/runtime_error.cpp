@@ -1,0 +1,60 @@
+// The program's two ways to stop: plainly, and with a runtime-error line.
+#include <cstdint>
+#include <dlfcn.h>
+
+#include "platform/machine.h"
+#include "platform/shared_hardware.h"
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+char* putHexWord(char* out, uint16_t word)
+{
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        *out++ = kHexDigits[(word >> shift) & 0xF];
+    }
+    return out;
+}
+
+// The code address relative to the start of the executable (or library)
+// that holds it, so that addr2line finds it in that file.
+uint32_t codeLocation(const void* address)
+{
+    Dl_info info{};
+    uintptr_t base = 0;
+    if (dladdr(address, &info) != 0 && info.dli_fbase != nullptr) {
+        base = reinterpret_cast<uintptr_t>(info.dli_fbase);
+    }
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address) - base);
+}
+
+} // namespace
+
+void stopProgram(uint8_t exitCode)
+{
+    machine::stop(exitCode);
+}
+
+// Not inlined, so that the return address is that of the failing call. One
+// byte back from it lies inside the call instruction, which addr2line names
+// by the call's own line rather than the next one.
+__attribute__((noinline)) void runtimeError(uint8_t errorNumber)
+{
+    const auto* returnAddress = static_cast<const char*>(__builtin_return_address(0));
+    const uint32_t location = codeLocation(returnAddress - 1);
+
+    char line[] = "Runtime error 000 at 0000:0000.\r\n";
+    line[14] = static_cast<char>('0' + errorNumber / 100);
+    line[15] = static_cast<char>('0' + errorNumber / 10 % 10);
+    line[16] = static_cast<char>('0' + errorNumber % 10);
+    char* out = putHexWord(line + 21, static_cast<uint16_t>(location >> 16));
+    putHexWord(out + 1, static_cast<uint16_t>(location & 0xFFFF));
+
+    // One character at a time, as the runtime library writes it.
+    for (const char* c = line; *c != '\0'; ++c) {
+        const char one[2] = {*c, '\0'};
+        consoleWrite(one);
+    }
+    stopProgram(errorNumber);
+}

@@ -1,0 +1,93 @@
+// How the files of the shared hardware reach one another, and the few
+// switches and meters a machine may use beyond machine.h. Only platform code
+// includes this header; the real PC needs none of it, the headless PC uses
+// the switches and meters at the end.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/machine.h"
+
+namespace machine {
+
+// ---------------------------------------------------------------------------
+// The ISA bus and the display's refresh (retrace_clock.cpp)
+
+// One port access: the bus time at which it happens. Accesses queue one
+// microsecond apart and never before the machine's clock.
+uint64_t busAccessNanoseconds();
+
+void retraceClockPowerOn();
+
+// Holds the retrace bit set, so that the frame loop runs without waiting.
+void holdRetrace(bool held);
+
+// ---------------------------------------------------------------------------
+// Display (vga_dac.cpp, display_window.cpp, text_console.cpp, rom_characters.cpp)
+
+// Modes 00h..03h and 07h are text modes; everything else draws pixels.
+constexpr bool isTextMode(uint8_t mode)
+{
+    return mode <= 0x03 || mode == 0x07;
+}
+
+// The colour table as the display ROM loads it at every mode set.
+void dacLoadDefaultColours();
+
+// The entry at whose start the write position stands after a mode-13h set.
+// Power-on makes it 0; a machine may choose another after power-on.
+extern uint8_t dacWriteEntryAfterModeSet;
+
+// Every cell a space in light grey on black.
+void textScreenBlank();
+
+void consolePowerOn();
+
+// The display ROM's character service in graphics mode: the glyph of the
+// character into the 8x8 cell at a 0-based text position, and the scroll of
+// the whole screen by one text row.
+void romDrawCharacter(uint8_t character, int column, int row, uint8_t colour);
+void romScrollUp();
+
+// ---------------------------------------------------------------------------
+// Keyboard (bios_keyboard.cpp)
+
+void keyboardPowerOn();
+
+// From now on a Ctrl-Break is noted (the console's set-up arms it).
+void armCtrlBreak();
+
+// Stops the program the Ctrl-Break way when a break has been noted: called
+// before every key read and console write.
+void ctrlBreakCheck();
+
+// ---------------------------------------------------------------------------
+// DOS (dos_files.cpp, dos_memory.cpp, data_segment.cpp)
+
+void dosFilesPowerOn();
+
+// Lays out an empty arena of the given free size whose first byte lies at a
+// linear address of the given value mod 16 (0..15).
+void memoryArenaLayOut(uint32_t freeBytes, uint8_t heapStartOffset);
+
+void dataSegmentPowerOn();
+
+// The host bytes behind a range of conventional memory, or nullptr when the
+// range runs past its end.
+uint8_t* conventionalMemorySpan(uint32_t linear, uint32_t bytes);
+
+// ---------------------------------------------------------------------------
+// Meters for a machine that watches the program
+
+enum class ProgramEvent : uint8_t {
+    retracePoll, // inRetrace is called
+    keyTest,     // keyPressed is called, before it looks at the buffer
+    keyRead,     // readKey is called, before it looks at the buffer
+};
+
+// Each is nullptr unless a machine installs one; power-on keeps them.
+extern void (*programEventTap)(ProgramEvent event);
+// Every character the program writes through the console, in any mode.
+extern void (*consoleTap)(uint8_t character);
+
+} // namespace machine
