@@ -1,0 +1,157 @@
+#include "tools/capture/capture_options.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "platform/headless/headless.h"
+
+namespace {
+
+// The most keys the BIOS buffer holds; a key more would be dropped.
+constexpr size_t kKeyBufferKeys = 15;
+
+// An option either takes its value into the settings before the run, or
+// names a file that it writes once the program has stopped.
+struct Option {
+    std::string_view name;
+    std::string_view argument;
+    std::string_view help;
+    // False, with the reason, for a bad value.
+    bool (*take)(std::string_view value, CaptureSettings& settings, std::string& why);
+    // False when the file cannot be written.
+    bool (*writeAfterRun)(const char* path);
+};
+
+bool takeKeys(std::string_view value, CaptureSettings& settings, std::string& why)
+{
+    if (!decodeKeyScript(value, settings.keys, why)) {
+        return false;
+    }
+    if (settings.keys.size() > kKeyBufferKeys) {
+        why = "at most 15 keys fit in the keyboard buffer";
+        return false;
+    }
+    return true;
+}
+
+bool takeFrames(std::string_view value, CaptureSettings& settings, std::string& why)
+{
+    if (!parseFrameNumber(value, settings.frames) || settings.frames == 0) {
+        why = "--frames needs a frame count of 1 or more";
+        return false;
+    }
+    return true;
+}
+
+bool takePngFolder(std::string_view value, CaptureSettings& settings, std::string& why)
+{
+    if (value.empty()) {
+        why = "--png needs a folder";
+        return false;
+    }
+    settings.pngFolder = value;
+    return true;
+}
+
+bool takeSnaps(std::string_view value, CaptureSettings& settings, std::string& why)
+{
+    return settings.snaps.parse(value, why);
+}
+
+bool writeTextScreen(const char* path)
+{
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const std::string dump = headless::textScreenDump();
+    const bool written = std::fwrite(dump.data(), 1, dump.size(), file) == dump.size();
+    return std::fclose(file) == 0 && written;
+}
+
+// One line per option.
+constexpr Option kOptions[] = {
+    {"--keys", "TEXT",
+     "keys already typed when the program starts, in order; escapes \\r \\n \\t \\e \\\\ \\xHH, "
+     "and \\x00\\xHH for the extended key with scan code HH",
+     takeKeys, nullptr},
+    {"--frames", "N",
+     "a space is typed right after frame N's pass, so the show runs N frames (default 1)",
+     takeFrames, nullptr},
+    {"--png", "DIR",
+     "writes the graphics screen as DIR/frame-000000.png before the first frame and "
+     "DIR/frame-NNNNNN.png after frame N",
+     takePngFolder, nullptr},
+    {"--snap", "LIST", "which frames --png writes, e.g. 0,1,100-110,32768 (default all)", takeSnaps,
+     nullptr},
+    {"--screen", "FILE", "the 80x25 text screen when the program ends, trailing spaces removed",
+     nullptr, writeTextScreen},
+};
+
+} // namespace
+
+std::string usageText()
+{
+    std::string text = "usage: intro-capture [options]\n"
+                       "Runs the intro on the headless PC in the current directory and prints\n"
+                       "what it writes to the console; exits with the intro's exit code.\n\n";
+    for (const Option& option : kOptions) {
+        text += "  " + std::string(option.name) + " " + std::string(option.argument) + "\n      " +
+                std::string(option.help) + "\n";
+    }
+    text += "  --help\n      this text\n";
+    return text;
+}
+
+CommandLine parseCommandLine(int argc, char** argv, CaptureSettings& settings, std::string& why)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string_view word = argv[i];
+        if (word == "--help" || word == "-h") {
+            return CommandLine::help;
+        }
+        // Both --name VALUE and --name=VALUE.
+        std::string_view value;
+        bool valueAttached = false;
+        if (const size_t equals = word.find('='); equals != std::string_view::npos) {
+            value = word.substr(equals + 1);
+            word = word.substr(0, equals);
+            valueAttached = true;
+        }
+        const Option* found = nullptr;
+        for (const Option& option : kOptions) {
+            if (option.name == word) {
+                found = &option;
+            }
+        }
+        if (found == nullptr) {
+            why = "unknown option " + std::string(word);
+            return CommandLine::bad;
+        }
+        if (!valueAttached) {
+            if (i + 1 == argc) {
+                why = std::string(word) + " needs " + std::string(found->argument);
+                return CommandLine::bad;
+            }
+            value = argv[++i];
+        }
+        if (found->take != nullptr && !found->take(value, settings, why)) {
+            return CommandLine::bad;
+        }
+        if (found->writeAfterRun != nullptr) {
+            if (value.empty()) {
+                why = std::string(word) + " needs " + std::string(found->argument);
+                return CommandLine::bad;
+            }
+            settings.afterRun.push_back(
+                [write = found->writeAfterRun, path = std::string(value)](std::string& failure) {
+                    if (!write(path.c_str())) {
+                        failure = "cannot write " + path;
+                        return false;
+                    }
+                    return true;
+                });
+        }
+    }
+    return CommandLine::run;
+}

@@ -1,0 +1,28 @@
+// intro-capture's command line.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/capture/frame_selection.h"
+#include "tools/capture/key_script.h"
+
+struct CaptureSettings {
+    std::vector<TypedKey> keys;
+    uint32_t frames = 1;
+    // Empty: no frames are written.
+    std::string pngFolder;
+    FrameSelection snaps;
+    // What each output option writes once the program has stopped; false
+    // with the reason when it could not.
+    std::vector<std::function<bool(std::string& why)>> afterRun;
+};
+
+enum class CommandLine { run, help, bad };
+
+// Reads the options; for a bad one, why says what is wrong with it.
+CommandLine parseCommandLine(int argc, char** argv, CaptureSettings& settings, std::string& why);
+
+std::string usageText();
