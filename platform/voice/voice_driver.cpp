@@ -1,0 +1,158 @@
+// Our own Sound Blaster voice driver, behind the far call into the image of
+// CT-VOICE.DRV. The image is never looked at: the function number in BX
+// says what to do.
+//
+//   1  base port in AX             5  status word address in ES:DI
+//   2  IRQ in AX                   6  play the voice data at ES:DI
+//   3  initialise: AX 0 = ready    9  terminate
+//   4  speaker: AX 0 off, else on
+//
+// Function 3 answers 1 when no card answers at the base port, 2 when the card
+// does not interrupt on the IRQ given, 3 when the host has no audio output.
+// Function 6 answers 0 when the block started and 1 when the driver is not
+// initialised. Functions 1, 2, 4, 5 and 9, and every number not listed, leave
+// AX as it came.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/shared_hardware.h"
+#include "platform/voice/voice_output.h"
+
+namespace {
+
+enum : uint16_t {
+    kSetBasePort = 1,
+    kSetIrq = 2,
+    kInit = 3,
+    kSpeaker = 4,
+    kSetStatusWord = 5,
+    kPlay = 6,
+    kTerminate = 9,
+};
+
+enum : uint16_t {
+    kReady = 0,
+    kNoCardAtPort = 1,
+    kNoInterrupt = 2,
+    kNoAudioOutput = 3,
+};
+
+constexpr uint16_t kPlayStarted = 0;
+constexpr uint16_t kNotInitialised = 1;
+
+struct DriverState {
+    // The settings the driver file comes with, as the card leaves the
+    // factory.
+    uint16_t basePort = 0x220;
+    uint16_t irq = 7;
+    bool ready = false;
+    uint16_t* statusWord = nullptr;
+};
+
+DriverState driver;
+
+void closeOutput()
+{
+    if (driver.ready) {
+        voice::outputClose();
+        driver.ready = false;
+    }
+}
+
+uint16_t initialise()
+{
+    closeOutput();
+    const voice::EmulatedCard card = voice::outputCard();
+    uint16_t answer = kReady;
+    if (driver.basePort != card.basePort) {
+        answer = kNoCardAtPort;
+    } else if (driver.irq != card.irq) {
+        answer = kNoInterrupt;
+    } else if (!voice::outputOpen()) {
+        answer = kNoAudioOutput;
+    } else {
+        driver.ready = true;
+        // A reset of the card's DSP leaves its speaker off.
+        voice::outputSpeaker(false);
+    }
+    return voice::outputInitAnswer(answer);
+}
+
+// The driver reads from the block's address to the end of the memory block
+// that holds it; an address in no block holds no voice data.
+std::vector<uint8_t> blockBytes(FarPointer address)
+{
+    const uint32_t linear = linearAddress(address);
+    uint32_t blockStart = 0;
+    uint32_t blockEnd = 0;
+    if (!machine::memoryBlockContaining(linear, &blockStart, &blockEnd)) {
+        return {};
+    }
+    const uint8_t* bytes = machine::conventionalMemorySpan(linear, blockEnd - linear);
+    if (bytes == nullptr) {
+        return {};
+    }
+    return std::vector<uint8_t>(bytes, bytes + (blockEnd - linear));
+}
+
+uint16_t play(FarPointer address)
+{
+    if (!driver.ready) {
+        return kNotInitialised;
+    }
+    voice::outputPlay(blockBytes(address), driver.statusWord);
+    return kPlayStarted;
+}
+
+} // namespace
+
+namespace machine {
+
+void voiceDriverCall(FarPointer, FarCallRegisters& registers)
+{
+    const FarCallRegisters given = registers;
+    switch (registers.bx) {
+    case kSetBasePort:
+        driver.basePort = registers.ax;
+        break;
+    case kSetIrq:
+        driver.irq = registers.ax;
+        break;
+    case kInit:
+        registers.ax = initialise();
+        break;
+    case kSpeaker:
+        voice::outputSpeaker(registers.ax != 0);
+        break;
+    case kSetStatusWord:
+        driver.statusWord = machine::dataSegmentWord(registers.esDi);
+        break;
+    case kPlay:
+        registers.ax = play(registers.esDi);
+        break;
+    case kTerminate:
+        // The status word is left as it stands: after this call the driver
+        // writes nothing more.
+        closeOutput();
+        driver.statusWord = nullptr;
+        break;
+    default:
+        break;
+    }
+    voice::outputNoteCall(given, registers.ax);
+}
+
+void voiceDriverPowerOn()
+{
+    driver = DriverState{};
+    voice::outputPowerOn();
+}
+
+void serviceInterrupts()
+{
+    voice::outputService();
+}
+
+} // namespace machine

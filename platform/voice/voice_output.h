@@ -1,0 +1,53 @@
+// Where the voice driver's sound goes: each machine has one output, chosen at
+// link time like the rest of the machine (platform/headless/
+// voice_output_headless.cpp renders in virtual time and records; platform/
+// sdl/voice_output_sdl.cpp plays on the host's audio device).
+//
+// The driver calls these from the program's thread only, inside a far call or
+// from serviceInterrupts.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/pc.h"
+
+namespace voice {
+
+// The card the machine has: the base port and IRQ at which function 3 finds
+// it.
+struct EmulatedCard {
+    uint16_t basePort;
+    uint16_t irq;
+};
+EmulatedCard outputCard();
+
+// Opens the host's audio output (function 3). False when there is none.
+bool outputOpen();
+
+// Stops any block and closes the output (function 9, or a second function 3).
+void outputClose();
+
+// Function 3's answer in AX as this machine gives it; the headless PC can be
+// told to give another.
+uint16_t outputInitAnswer(uint16_t driverAnswer);
+
+// The card's speaker: off, the block plays on unheard.
+void outputSpeaker(bool on);
+
+// Starts a block (its bytes, copied from memory), replacing the one that
+// plays. The status word, which may be null, is non-zero from now until the
+// block's last sample has been heard.
+void outputPlay(std::vector<uint8_t> bytes, uint16_t* statusWord);
+
+// The machine's clock has moved on.
+void outputService();
+
+// A driver call has been served: the registers it came with and the AX it
+// leaves.
+void outputNoteCall(const FarCallRegisters& registers, uint16_t axOut);
+
+// Back to power-on state: closed, nothing playing.
+void outputPowerOn();
+
+} // namespace voice
