@@ -29,6 +29,13 @@ constexpr uint8_t kOutline = 91;
 constexpr uint8_t kShadow = 90;
 constexpr int kShadowOffset = 3;
 
+struct Glint {
+    int x;
+    int y;
+};
+constexpr Glint kGlints[] = {{21, 4}, {296, 4}};
+constexpr int kGlintArm = 5;
+
 // How deep the bevel reaches into each stroke, in pixels.
 constexpr double kBevelDepth = 2.6;
 
@@ -214,6 +221,17 @@ std::vector<uint8_t> drawLogo()
     for (int x = left; x < right; ++x) {
         pixel(x, kUnderlineRow) = static_cast<uint8_t>(kRedFirst + (x / 2) % kRedCount);
         pixel(x + 1, kUnderlineRow + 1) = kShadow;
+    }
+    // Two glints where the light catches the outermost corners: a bright
+    // centre with a long level arm and a short upright one, both fading.
+    for (const Glint& glint : kGlints) {
+        for (int d = -kGlintArm; d <= kGlintArm; ++d) {
+            const auto fade = static_cast<uint8_t>(kRampLast - 3 * std::abs(d));
+            pixel(glint.x + d, glint.y) = fade;
+            if (std::abs(d) <= kGlintArm / 2) {
+                pixel(glint.x, glint.y + d) = fade;
+            }
+        }
     }
     return picture;
 }
