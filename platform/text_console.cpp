@@ -60,7 +60,9 @@ void lineFeed()
 }
 
 // Only text modes show the console's own cells; what a graphics mode shows
-// of them is what the ROM draws.
+// of them is what the ROM draws. The machine hears of a character with the
+// cursor still on its cell, and of a control character before it moves the
+// cursor.
 void notifyTextWrite(uint8_t character)
 {
     if (isTextMode(videoMode)) {
