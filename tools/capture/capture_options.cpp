@@ -90,14 +90,36 @@ constexpr Option kOptions[] = {
 
 } // namespace
 
+// The help texts folded to lines of at most 72 characters.
+static std::string folded(std::string_view text, std::string_view indent)
+{
+    std::string lines;
+    size_t lineLength = 0;
+    while (!text.empty()) {
+        const size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
+        if (lineLength > 0 && lineLength + 1 + word.size() > 72) {
+            lines += "\n";
+            lineLength = 0;
+        }
+        lines += lineLength == 0 ? std::string(indent) : std::string(" ");
+        lines += word;
+        lineLength += (lineLength == 0 ? indent.size() : 1) + word.size();
+    }
+    return lines + "\n";
+}
+
 std::string usageText()
 {
     std::string text = "usage: intro-capture [options]\n"
                        "Runs the intro on the headless PC in the current directory and prints\n"
-                       "what it writes to the console; exits with the intro's exit code.\n\n";
+                       "what it writes to the console. Exits with the intro's exit code, or\n"
+                       "64 for bad options, 70 when the intro waits for a key nobody typed,\n"
+                       "73 when an output cannot be written.\n\n";
     for (const Option& option : kOptions) {
-        text += "  " + std::string(option.name) + " " + std::string(option.argument) + "\n      " +
-                std::string(option.help) + "\n";
+        text += "  " + std::string(option.name) + " " + std::string(option.argument) + "\n";
+        text += folded(option.help, "      ");
     }
     text += "  --help\n      this text\n";
     return text;
