@@ -1,0 +1,155 @@
+// make_music OUT: composes the intro's music and writes it as the file
+// `music`: three blocks of voice data back to back, of exactly the sizes the
+// intro reads, each ending in its terminator.
+//
+// All three play 8-bit sound at about 11 kHz. The sequencer starts a block
+// at the first frame after the previous one has been heard, so each block
+// is made to end a little under a whole number of frames: 130 for a bar,
+// 65 for the half bar of block 2. Then every bar of the loop lasts the
+// same, and the groove holds across the seams. Where a block has more
+// bytes than its bar has room for sound, it says what it is in a text
+// block; where it has fewer, a silence block makes up the time.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+
+#include "music_rate.h"
+#include "score.h"
+#include "synth.h"
+#include "voice_blocks.h"
+
+namespace {
+
+using music::Bytes;
+using music::Mix;
+
+constexpr uint32_t kBlockBytes[3] = {20261, 20187, 10134};
+
+constexpr char kCredit[] = "VORKELUND intro music - played by our own synth";
+
+// Sound samples each block holds, and the silence block 1 adds.
+constexpr uint32_t kMainSamples =
+    kBlockBytes[0] - music::kSoundDataOverhead - music::kTerminatorBytes;
+constexpr uint32_t kAnswerSamples =
+    kBlockBytes[1] - music::kSoundDataOverhead - music::kSilenceBytes - music::kTerminatorBytes;
+constexpr uint32_t kAnswerSilence = kMainSamples - kAnswerSamples;
+constexpr uint32_t kTurnaroundSamples = kBlockBytes[2] - music::kTextOverhead -
+                                        (sizeof kCredit - 1) - music::kSoundDataOverhead -
+                                        music::kTerminatorBytes;
+
+// The real PC clears the status word a device buffer or so after the last
+// sample, so a block ends at least this much of a frame before its last one.
+constexpr double kLeastFrameMargin = 0.6;
+constexpr double kPeak = 0.9;
+constexpr double kDrive = 1.4;
+constexpr double kFadeSeconds = 0.008;
+
+// Each block rises from and falls back to silence over its edges, so the
+// pause between blocks does not click.
+void fadeEdges(Mix& mix)
+{
+    const size_t fade = static_cast<size_t>(kFadeSeconds * music::kMusicRateHz);
+    for (size_t i = 0; i < fade && i < mix.size(); ++i) {
+        const double gain = 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / fade);
+        mix[i] *= gain;
+        mix[mix.size() - 1 - i] *= gain;
+    }
+}
+
+double peakOf(const Mix& mix)
+{
+    double peak = 0;
+    for (const double sample : mix) {
+        peak = std::fmax(peak, std::fabs(sample));
+    }
+    return peak;
+}
+
+Bytes quantised(const Mix& mix, double gain)
+{
+    Bytes samples;
+    samples.reserve(mix.size());
+    for (const double sample : mix) {
+        const long value = std::lround(128.0 + 127.0 * gain * sample);
+        samples.push_back(static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value));
+    }
+    return samples;
+}
+
+bool endsInTime(const char* name, uint32_t samples, int frames)
+{
+    const double heard = samples / static_cast<double>(music::kMusicRateHz) / music::kFrameSeconds;
+    if (heard > frames - kLeastFrameMargin || heard <= frames - 1) {
+        std::fprintf(stderr, "make_music: %s lasts %.3f frames, not just under %d\n", name, heard,
+                     frames);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_music OUT\n");
+        return 2;
+    }
+    if (!endsInTime("block 0", kMainSamples, music::kFramesPerBar) ||
+        !endsInTime("block 1", kAnswerSamples + kAnswerSilence, music::kFramesPerBar) ||
+        !endsInTime("block 2", kTurnaroundSamples, music::kFramesPerBar / 2)) {
+        return 1;
+    }
+
+    Mix mixes[3] = {music::composeMainPhrase(kMainSamples), music::composeAnswer(kAnswerSamples),
+                    music::composeTurnaround(kTurnaroundSamples)};
+    // The three share their gains, which keeps their balance. A touch of
+    // tape-like saturation keeps the kick from setting the level of
+    // everything else.
+    const double rawPeak =
+        std::fmax(peakOf(mixes[0]), std::fmax(peakOf(mixes[1]), peakOf(mixes[2])));
+    double peak = 0;
+    for (Mix& mix : mixes) {
+        for (double& sample : mix) {
+            sample = std::tanh(kDrive * sample / rawPeak) / std::tanh(kDrive);
+        }
+        music::blockDc(mix);
+        fadeEdges(mix);
+        peak = std::fmax(peak, peakOf(mix));
+    }
+    const double gain = kPeak / peak;
+
+    Bytes blocks[3];
+    music::appendSoundData(blocks[0], music::kTimeConstant, quantised(mixes[0], gain));
+    music::appendTerminator(blocks[0]);
+    music::appendSoundData(blocks[1], music::kTimeConstant, quantised(mixes[1], gain));
+    music::appendSilence(blocks[1], music::kTimeConstant, kAnswerSilence);
+    music::appendTerminator(blocks[1]);
+    music::appendText(blocks[2], kCredit);
+    music::appendSoundData(blocks[2], music::kTimeConstant, quantised(mixes[2], gain));
+    music::appendTerminator(blocks[2]);
+
+    std::FILE* file = std::fopen(argv[1], "wb");
+    if (file == nullptr) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    bool written = true;
+    for (int block = 0; block < 3; ++block) {
+        if (blocks[block].size() != kBlockBytes[block]) {
+            std::fprintf(stderr, "make_music: block %d has %zu bytes, not %u\n", block,
+                         blocks[block].size(), kBlockBytes[block]);
+            written = false;
+            break;
+        }
+        written = written && std::fwrite(blocks[block].data(), 1, blocks[block].size(), file) ==
+                                 blocks[block].size();
+    }
+    if (std::fclose(file) != 0 || !written) {
+        std::remove(argv[1]);
+        return 1;
+    }
+    return 0;
+}
