@@ -46,6 +46,7 @@ bool romPixelSet(uint8_t code, int column, int row)
 class GlyphCaptureTest : public testing::Test {
   protected:
     void SetUp() override { startGraphics(); }
+    void TearDown() override { resetGlyphTable(); }
 };
 
 TEST_F(GlyphCaptureTest, EachSetRomPixelTakesItsDiagonalColourAndEachClearOneIsBlank)
@@ -136,6 +137,7 @@ TEST(GlyphCaptureBackground, TheTableIsTheSameWhateverTheConsoleBackground)
         EXPECT_EQ(std::memcmp(onBlack, GlyphTable, sizeof onBlack), 0)
             << "attribute " << int{attribute};
     }
+    resetGlyphTable();
 }
 
 } // namespace
