@@ -1,4 +1,4 @@
-// The 16-bit helpers against formulas of their own: wrap-around by adding
+// The 16-bit operations against formulas of their own: wrap-around by adding
 // and subtracting 65536 in 64 bits, division on magnitudes (unsigned
 // division has only one meaning) with the sign put back afterwards.
 #include <cstdint>
@@ -41,14 +41,14 @@ struct Mismatch {
     int64_t expected = 0;
 };
 
-template <typename Helper, typename Formula>
-Mismatch compareOverAllFirstOperands(Helper helper, Formula formula)
+template <typename Operation, typename Formula>
+Mismatch compareOverAllFirstOperands(Operation operation, Formula formula)
 {
     Mismatch m;
     for (int16_t b : kInterestingOperands) {
         for (int32_t a32 = -32768; a32 <= 32767; ++a32) {
             const auto a = static_cast<int16_t>(a32);
-            const int64_t got = helper(a, b);
+            const int64_t got = operation(a, b);
             const int64_t expected = wrapBy65536(formula(a, b));
             if (got != expected && m.count++ == 0) {
                 m.a = a;
