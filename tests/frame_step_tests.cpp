@@ -207,6 +207,28 @@ TEST_F(FrameStepTest, TheTableShowsTheColoursOfTheCounterBeforeTheStep)
     EXPECT_EQ(colourOf(0), (Colour{0, 0, 0}));
 }
 
+TEST_F(FrameStepTest, BluesSpreadDownARowEveryThreeFramesAndTheBarsComeInFrame104)
+{
+    for (int frame = 1; frame <= 200; ++frame) {
+        frameStep();
+        // Entry e is first lit in the frame whose palette work sees counter
+        // 3e + 3: entry 1 in frame 7, entry 50 (a band's last row) in 154.
+        for (int e = 1; e <= 64; ++e) {
+            const bool lit = colourOf(e) != Colour{0, 0, 0};
+            ASSERT_EQ(lit, e <= 55 && frame >= 3 * e + 4) << "entry " << e << ", frame " << frame;
+        }
+        if (frame == 103) {
+            EXPECT_EQ(colourOf(1)[0], 0) << "no bar yet";
+        }
+        if (frame == 104) {
+            // One entry of each bar, barRow 1: entries 1 and 29.
+            EXPECT_EQ(colourOf(1), (Colour{6, 4, 2}));
+            EXPECT_EQ(colourOf(29), (Colour{6, 4, 2}));
+            EXPECT_EQ(colourOf(2)[0], 0);
+        }
+    }
+}
+
 TEST_F(FrameStepTest, FramesAdvanceOnePerRefresh)
 {
     constexpr double kRefreshNanoseconds = 1e9 / 70.086;
