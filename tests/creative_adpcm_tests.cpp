@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "platform/voice/creative_adpcm.h"
@@ -32,6 +33,11 @@ struct KnownAnswer {
     std::vector<uint8_t> bytes; // reference byte first
     std::vector<int> samples;   // the reference sample first
 };
+
+void PrintTo(const KnownAnswer& answer, std::ostream* out)
+{
+    *out << answer.name;
+}
 
 class AdpcmKnownAnswers : public testing::TestWithParam<KnownAnswer> {};
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,11 @@ struct InitCase {
     uint16_t irq;
     uint16_t answer;
 };
+
+void PrintTo(const InitCase& initCase, std::ostream* out)
+{
+    *out << initCase.name;
+}
 
 class VoiceDriverInit : public VoiceDriver, public testing::WithParamInterface<InitCase> {};
 

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Our voice data decoder against a real peer: for each kind of block the
+# test binary writes a Creative Voice File and what our driver decodes from
+# it; sox decodes the file, and samples, rate and channels must agree.
+# Usage: voc_peer.sh RUN_FOLDER (the test binary lives beside it in tests/).
+set -euo pipefail
+
+run_folder=$1
+tests_binary=$run_folder/../tests/intro_tests
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+VOC_PEER_DIR=$work "$tests_binary" --gtest_filter='VocPeerFixtures.*' >"$work/fixtures.log" || {
+    cat "$work/fixtures.log"
+    exit 1
+}
+
+failures=0
+compared=0
+for voc in "$work"/*.voc; do
+    [ -e "$voc" ] || break
+    name=$(basename "$voc" .voc)
+    base=$work/$name
+    sox -V1 -t voc "$voc" -t s16 -L "$base.sox.s16"
+    read -r our_rate our_channels <"$base.format"
+    sox_rate=$(sox --i -r "$voc")
+    sox_channels=$(sox --i -c "$voc")
+    compared=$((compared + 1))
+    if [ "$sox_rate" != "$our_rate" ] || [ "$sox_channels" != "$our_channels" ]; then
+        echo "$name: sox reads $sox_rate Hz x$sox_channels, we play $our_rate Hz x$our_channels"
+        failures=$((failures + 1))
+    elif ! cmp -s "$base.sox.s16" "$base.ours.s16"; then
+        echo "$name: samples differ ($(stat -c %s "$base.sox.s16") bytes from sox," \
+            "$(stat -c %s "$base.ours.s16") from us); first difference:"
+        cmp "$base.sox.s16" "$base.ours.s16" | head -1 || true
+        failures=$((failures + 1))
+    else
+        echo "$name: same"
+    fi
+done
+
+if [ "$compared" -eq 0 ]; then
+    echo "no fixtures were written"
+    exit 1
+fi
+exit $((failures > 0))
