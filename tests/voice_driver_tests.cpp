@@ -146,6 +146,22 @@ TEST_F(VoiceDriver, RecordsWhatHasBeenHeardAtTheBlocksOwnTime)
     EXPECT_EQ(headless::playedAudio(), expected);
 }
 
+// Far longer than the pieces the driver decodes at a time.
+TEST_F(VoiceDriver, ALongBlockIsHeardWhole)
+{
+    startCard();
+    Bytes samples(5000);
+    std::vector<int16_t> expected(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<uint8_t>(i * 7);
+        expected[i] = static_cast<int16_t>((samples[i] - 128) * 256);
+    }
+    call(6, 0, store(soundData(156, 0, samples)));
+    advanceTo(samples.size() * kSampleNs);
+    EXPECT_EQ(headless::playedAudio(), expected);
+    EXPECT_EQ(statusNow(), 0);
+}
+
 TEST_F(VoiceDriver, WithTheSpeakerOffTheBlockPlaysOnUnheard)
 {
     startCard();

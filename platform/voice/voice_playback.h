@@ -65,7 +65,8 @@ class Playback {
 
     static constexpr uint32_t kChunkFrames = 512;
     int16_t frames_[kChunkFrames * kVocMostChannels] = {};
-    int16_t mono_[kChunkFrames] = {};
+    // Mono data fills the whole buffer with frames.
+    int16_t mono_[kChunkFrames * kVocMostChannels] = {};
     PlaybackPiece front_;
     uint32_t taken_ = 0;
     bool frontValid_ = false;
