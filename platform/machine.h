@@ -99,7 +99,8 @@ void keyboardPoll();
 // are all scripted, ends the run here instead: nobody is left to type.
 void keyboardWait();
 
-// A character has been written to the console in text mode, at the cell
+// A character has been written to the console in text mode (or, in any mode,
+// a character of the runtime-error line, which goes to standard output), at the cell
 // where it now stands (0-based) or as a control character (CR, LF, BS, BEL).
 void consoleCharacterWritten(uint8_t character, uint8_t attribute);
 

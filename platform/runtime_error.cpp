@@ -51,7 +51,10 @@ __attribute__((noinline)) void runtimeError(uint8_t errorNumber)
     char* out = putHexWord(line + 21, static_cast<uint16_t>(location >> 16));
     putHexWord(out + 1, static_cast<uint16_t>(location & 0xFFFF));
 
-    // One character at a time, as the runtime library writes it.
+    // One character at a time, as the runtime library writes it. It goes to
+    // standard output, so the terminal shows it even in graphics mode, where
+    // it also lands on the graphics screen.
+    machine::consoleToStandardOutput = true;
     for (const char* c = line; *c != '\0'; ++c) {
         const char one[2] = {*c, '\0'};
         consoleWrite(one);

@@ -43,6 +43,10 @@ void textScreenBlank();
 
 void consolePowerOn();
 
+// True while the runtime-error line is written: it goes to standard output,
+// so the machine hears of it in graphics mode too.
+extern bool consoleToStandardOutput;
+
 // The display ROM's character service in graphics mode: the glyph of the
 // character into the 8x8 cell at a 0-based text position, and the scroll of
 // the whole screen by one text row.

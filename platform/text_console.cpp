@@ -14,6 +14,7 @@ namespace machine {
 TextScreen textScreen;
 void (*programEventTap)(ProgramEvent) = nullptr;
 void (*consoleTap)(uint8_t) = nullptr;
+bool consoleToStandardOutput = false;
 
 namespace {
 
@@ -65,7 +66,7 @@ void lineFeed()
 // cursor.
 void notifyTextWrite(uint8_t character)
 {
-    if (isTextMode(videoMode)) {
+    if (isTextMode(videoMode) || consoleToStandardOutput) {
         consoleCharacterWritten(character, textScreen.consoleAttribute);
     }
 }
@@ -100,6 +101,7 @@ void writeCharacter(uint8_t character)
     const int row = textScreen.cursorRow;
     if (drawsPixels()) {
         romDrawCharacter(character, column, row, textScreen.consoleAttribute);
+        notifyTextWrite(character);
     } else {
         textScreen.character[row][column] = character;
         textScreen.attribute[row][column] = textScreen.consoleAttribute;
@@ -130,6 +132,7 @@ void consolePowerOn()
     textScreen.cursorRow = 0;
     textScreen.consoleAttribute = kBlankAttribute;
     textScreen.drawThroughRom = false;
+    consoleToStandardOutput = false;
 }
 
 } // namespace machine

@@ -58,6 +58,9 @@ struct RunResult {
     // Everything the program wrote to the console, as written (CR LF line
     // ends, no colours).
     std::string output;
+    // What the real PC's terminal would show: text-mode output and the
+    // runtime-error line, but not what the ROM draws in graphics mode.
+    std::string terminalOutput;
     // True when the program waited for a key that no script provides.
     bool waitedForKeyForever = false;
 };

@@ -25,6 +25,7 @@ uint32_t framePasses = 0;
 bool showStarted = false;
 bool keyReadInGraphics = false;
 std::string transcript;
+std::string terminalTranscript;
 
 bool inGraphicsMode()
 {
@@ -77,6 +78,7 @@ void startRun()
     showStarted = false;
     keyReadInGraphics = false;
     transcript.clear();
+    terminalTranscript.clear();
 }
 
 } // namespace
@@ -137,6 +139,7 @@ RunResult run(void (*program)())
         result.exitCode = -1;
     }
     result.output = transcript;
+    result.terminalOutput = terminalTranscript;
     return result;
 }
 
@@ -156,8 +159,12 @@ void keyboardWait()
     throw NobodyLeftToType{};
 }
 
-// The transcript is kept from every console write, text mode or not.
-void consoleCharacterWritten(uint8_t, uint8_t) {}
+// The transcript is kept from every console write, text mode or not; the
+// terminal's view only from what the real PC would show there.
+void consoleCharacterWritten(uint8_t character, uint8_t)
+{
+    terminalTranscript.push_back(static_cast<char>(character));
+}
 
 void stop(uint8_t exitCode)
 {

@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     });
 
     const headless::RunResult result = headless::run(introMain);
-    std::fwrite(result.output.data(), 1, result.output.size(), stdout);
+    std::fwrite(result.terminalOutput.data(), 1, result.terminalOutput.size(), stdout);
     std::fflush(stdout);
 
     int exitCode = result.exitCode;
