@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/headless/headless.h"
+#include "platform/voice/voice_recorder.h"
 
 namespace {
 
@@ -86,6 +87,10 @@ constexpr Option kOptions[] = {
      nullptr},
     {"--screen", "FILE", "the 80x25 text screen when the program ends, trailing spaces removed",
      nullptr, writeTextScreen},
+    {"--wav", "FILE", "what the voice driver played, mono 16-bit, sample-exact against the frames",
+     nullptr, headless::writePlayedAudioWav},
+    {"--log", "FILE", "one line per driver call (frame, function, AX) and one per block end",
+     nullptr, headless::writeDriverLog},
 };
 
 } // namespace
