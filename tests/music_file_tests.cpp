@@ -1,0 +1,198 @@
+// The music file the build makes: three well-formed blocks of voice data of
+// the sizes the intro reads, each fitted to the frame grid so the loop keeps
+// its groove, and each clean at its edges and in its levels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "driver/program_state.h"
+#include "platform/headless/headless.h"
+#include "platform/pc.h"
+#include "platform/voice/voc_decoder.h"
+#include "platform/voice/voice_recorder.h"
+#include "tests/support/show_folder.h"
+
+namespace {
+
+constexpr size_t kBlockBytes[3] = {20261, 20187, 10134};
+// Frames each block fills: a bar, a bar, and half a bar.
+constexpr int kBlockFrames[3] = {130, 130, 65};
+// The display's refresh: 800 dots by 449 lines at 25.175 MHz.
+constexpr double kFrameSeconds = 800.0 * 449.0 / 25175000.0;
+constexpr double kFullScale = 32768.0;
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes musicFile()
+{
+    std::ifstream file(std::filesystem::path(INTRO_RUN_DIR) / "music", std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), {});
+}
+
+Bytes blockBytes(int block)
+{
+    const Bytes file = musicFile();
+    size_t start = 0;
+    for (int i = 0; i < block; ++i) {
+        start += kBlockBytes[i];
+    }
+    if (file.size() < start + kBlockBytes[block]) {
+        return {};
+    }
+    return Bytes(file.begin() + static_cast<long>(start),
+                 file.begin() + static_cast<long>(start + kBlockBytes[block]));
+}
+
+struct Sound {
+    std::vector<int16_t> samples;
+    double seconds = 0;
+};
+
+Sound decode(const Bytes& bytes)
+{
+    voice::VocDecoder decoder(bytes.data(), bytes.size());
+    int16_t out[512];
+    Sound sound;
+    for (;;) {
+        const voice::VocOutput output = decoder.next(out, 512);
+        if (output.event == voice::VocEvent::end) {
+            return sound;
+        }
+        if (output.event == voice::VocEvent::samples) {
+            EXPECT_EQ(output.channels, 1);
+            sound.samples.insert(sound.samples.end(), out, out + output.frames);
+            sound.seconds += output.frames / static_cast<double>(output.rateHz);
+        }
+    }
+}
+
+TEST(MusicFile, HoldsExactlyTheThreeBlocks)
+{
+    EXPECT_EQ(musicFile().size(), kBlockBytes[0] + kBlockBytes[1] + kBlockBytes[2]);
+}
+
+// Walking the block headers lands on the terminator, and the terminator is
+// the block's last byte.
+TEST(MusicFile, EachBlockIsWellFormedVoiceDataEndingInItsTerminator)
+{
+    for (int block = 0; block < 3; ++block) {
+        const Bytes bytes = blockBytes(block);
+        ASSERT_EQ(bytes.size(), kBlockBytes[block]);
+        size_t at = 0;
+        while (at < bytes.size() && bytes[at] != 0) {
+            ASSERT_LE(at + 4, bytes.size()) << "block " << block;
+            const uint8_t type = bytes[at];
+            EXPECT_TRUE(type == 1 || type == 3 || type == 5)
+                << "block " << block << " type " << int{type};
+            at += 4 + (bytes[at + 1] | bytes[at + 2] << 8 | bytes[at + 3] << 16);
+        }
+        EXPECT_EQ(at, bytes.size() - 1) << "block " << block;
+    }
+}
+
+// The sequencer starts the next block at the first frame after this one has
+// been heard: each block ends inside its last frame, early enough that the
+// real PC, which hears the end a device buffer late, still makes that frame.
+TEST(MusicFile, EachBlockEndsJustBeforeItsLastFrameIsOver)
+{
+    for (int block = 0; block < 3; ++block) {
+        const double frames = decode(blockBytes(block)).seconds / kFrameSeconds;
+        EXPECT_GT(frames, kBlockFrames[block] - 1) << "block " << block;
+        EXPECT_LT(frames, kBlockFrames[block] - 0.5) << "block " << block;
+    }
+}
+
+// Silence at both ends, so that the pause between blocks does not click.
+TEST(MusicFile, EachBlockStartsAndEndsAtRest)
+{
+    for (int block = 0; block < 3; ++block) {
+        const std::vector<int16_t> samples = decode(blockBytes(block)).samples;
+        ASSERT_GT(samples.size(), 100u);
+        EXPECT_EQ(samples.front(), 0) << "block " << block;
+        EXPECT_EQ(samples.back(), 0) << "block " << block;
+        for (size_t i = 0; i < 10; ++i) {
+            EXPECT_LE(std::abs(samples[i]), 4 * 256) << "block " << block << " sample " << i;
+            EXPECT_LE(std::abs(samples[samples.size() - 1 - i]), 4 * 256) << "block " << block;
+        }
+    }
+}
+
+struct Levels {
+    double peak = 0;
+    double mean = 0;
+    double rms = 0;
+    size_t atTheRails = 0;
+};
+
+Levels levelsOf(const std::vector<int16_t>& samples)
+{
+    Levels levels;
+    double sum = 0;
+    double squares = 0;
+    for (const int16_t sample : samples) {
+        const double value = sample / kFullScale;
+        levels.peak = std::fmax(levels.peak, std::fabs(value));
+        sum += value;
+        squares += value * value;
+        levels.atTheRails += (sample <= -32768 || sample >= 32512) ? 1 : 0;
+    }
+    levels.mean = sum / static_cast<double>(samples.size());
+    levels.rms = std::sqrt(squares / static_cast<double>(samples.size()));
+    return levels;
+}
+
+TEST(MusicFile, IsLoudWithoutClippingAndCentredWithoutDc)
+{
+    double rms[3] = {};
+    for (int block = 0; block < 3; ++block) {
+        const Levels levels = levelsOf(decode(blockBytes(block)).samples);
+        EXPECT_EQ(levels.atTheRails, 0u) << "block " << block;
+        EXPECT_GT(levels.peak, 0.6) << "block " << block;
+        EXPECT_LT(std::fabs(levels.mean), 0.005) << "block " << block;
+        rms[block] = levels.rms;
+    }
+    // Within 3 dB of one another.
+    for (int block = 1; block < 3; ++block) {
+        EXPECT_LT(std::fabs(20 * std::log10(rms[block] / rms[0])), 3.0) << "block " << block;
+    }
+}
+
+// The whole intro with sound: each block starts exactly its bar's frames
+// after the one before, all the way round the play order.
+TEST(MusicInTheShow, EachBlockStartsOnTheFrameGrid)
+{
+    resetProgramState();
+    headless::powerOn();
+    ShowFolder folder;
+    headless::typeText("\r\r\r");
+    constexpr uint32_t kFramesToWatch = 1450;
+    headless::onFramePass([](uint32_t passes) {
+        if (passes == kFramesToWatch) {
+            headless::typeText(" ");
+        }
+    });
+    const headless::RunResult result = headless::run(introMain);
+    headless::onFramePass(nullptr);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    std::vector<uint32_t> starts;
+    for (const headless::DriverCallRecord& call : headless::driverCalls()) {
+        if (call.function == 6) {
+            starts.push_back(call.frame);
+        }
+    }
+    // Play order 2, 0, 0, 0, 0, 1, 1, 1, 1, 2, 0 and round again.
+    const int order[] = {2, 0, 0, 0, 0, 1, 1, 1, 1, 2, 0, 2};
+    ASSERT_GE(starts.size(), std::size(order));
+    for (size_t i = 1; i < std::size(order); ++i) {
+        EXPECT_EQ(starts[i] - starts[i - 1], static_cast<uint32_t>(kBlockFrames[order[i - 1]]))
+            << "block " << i << " of the play order";
+    }
+}
+
+} // namespace
