@@ -51,7 +51,10 @@ void loadVoiceDriver()
     }
     if (!fitsMemory) {
         writeFailureLine("Not enough memory to load ");
-        dosClose(file);
+        error = dosClose(file);
+        if (error != 0) {
+            runtimeError(static_cast<uint8_t>(error));
+        }
         stopProgram(255);
     }
 
