@@ -51,7 +51,7 @@ enum : int {
 };
 
 constexpr double kKick = 0.95;
-constexpr double kSnare = 0.62;
+constexpr double kSnare = 0.8;
 constexpr double kHat = 0.42;
 constexpr double kBass = 0.42;
 constexpr double kLead = 0.3;
@@ -162,7 +162,7 @@ Mix composeTurnaround(size_t samples)
     addKick(mix, at(0), kKick);
     addKick(mix, at(3), kKick * 0.8);
     // A snare roll that swells into the next bar.
-    const double roll[][2] = {{4, 0.35}, {5, 0.45}, {6, 0.55}, {6.5, 0.65}, {7, 0.8}, {7.5, 1.0}};
+    const double roll[][2] = {{4, 0.5}, {5, 0.6}, {6, 0.7}, {6.5, 0.8}, {7, 0.9}, {7.5, 1.0}};
     for (const auto& hit : roll) {
         addSnare(mix, at(hit[0]), kSnare * hit[1]);
     }
@@ -180,7 +180,7 @@ Mix composeTurnaround(size_t samples)
 
     // A run up the dominant chord to a held top note.
     constexpr Note kRun[] = {
-        {0, 0.5, E5}, {0.5, 0.5, GSharp5}, {1, 0.5, B5}, {1.5, 0.5, D6}, {2, 3.5, E6},
+        {0, 0.5, E5}, {0.5, 0.5, GSharp5}, {1, 0.5, B5}, {1.5, 0.5, D6}, {2, 2, E6},
     };
     addLeadLine(mix, kRun, sizeof kRun / sizeof kRun[0]);
     return mix;

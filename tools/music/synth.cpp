@@ -106,7 +106,7 @@ void addSnare(Mix& mix, double at, double gain)
         const double tone = std::sin(phase) * std::exp(-t / 0.045);
         const double rattle = smooth * std::exp(-t / 0.065);
         addAt(mix, start + i,
-              gain * (0.55 * tone + 0.6 * rattle) * ramp(t, 0.0008, seconds(length), 0.03));
+              gain * (0.5 * tone + 0.85 * rattle) * ramp(t, 0.0008, seconds(length), 0.03));
     }
 }
 
