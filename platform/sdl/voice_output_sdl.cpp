@@ -6,7 +6,8 @@
 // hundred input frames until more arrive, so where a stretch at one rate ends
 // (the block's end, or a change of rate) it gets a tail of silence and is
 // flushed, and only the output that belongs to the block is played: the rest
-// of the tail is dropped with the stream.
+// of the tail is dropped with the stream. The stream also loses a fraction
+// of an output frame at every put, so the sound goes in large pieces.
 //
 // A status word change is made at the start of the device's next request
 // after the one that carried the last sample before it: by then the device
@@ -27,7 +28,7 @@ constexpr int kWantedRateHz = 44100;
 constexpr Uint16 kDeviceBufferFrames = 512;
 // More than the stream ever holds back.
 constexpr uint32_t kTailFrames = 1024;
-constexpr uint32_t kFramesPerPut = 512;
+constexpr uint32_t kFramesPerPut = 8192;
 constexpr int kMostWaitingMarkers = 16;
 
 struct WaitingMarker {
@@ -47,6 +48,8 @@ struct Output {
     uint32_t streamRateHz = 0;
     uint64_t framesIn = 0;
     uint64_t framesOut = 0;
+    int16_t staged[kFramesPerPut] = {};
+    uint32_t stagedCount = 0;
     bool flushed = false;
     uint64_t framesOutOfStretch = 0;
     bool blockEndsWithStretch = false;
@@ -76,6 +79,7 @@ void closeStream()
     output.streamRateHz = 0;
     output.framesIn = 0;
     output.framesOut = 0;
+    output.stagedCount = 0;
     output.flushed = false;
     output.markerCount = 0;
 }
@@ -90,8 +94,18 @@ void forgetBlock()
     output.blockHeard = false;
 }
 
+void putStaged()
+{
+    if (output.stagedCount > 0) {
+        SDL_AudioStreamPut(output.stream, output.staged, static_cast<int>(output.stagedCount * 2));
+        output.framesIn += output.stagedCount;
+        output.stagedCount = 0;
+    }
+}
+
 void flushStretch()
 {
+    putStaged();
     SDL_AudioStreamPut(output.stream, kSilence, sizeof kSilence);
     SDL_AudioStreamFlush(output.stream);
     output.flushed = true;
@@ -158,10 +172,14 @@ bool feedStream()
             output.streamRateHz = piece.rateHz;
         }
         {
-            const uint32_t count = piece.count < kFramesPerPut ? piece.count : kFramesPerPut;
-            SDL_AudioStreamPut(output.stream, piece.samples, static_cast<int>(count * 2));
-            output.framesIn += count;
+            const uint32_t room = kFramesPerPut - output.stagedCount;
+            const uint32_t count = piece.count < room ? piece.count : room;
+            std::memcpy(output.staged + output.stagedCount, piece.samples, count * sizeof(int16_t));
+            output.stagedCount += count;
             output.playback.takeSamples(count);
+            if (output.stagedCount == kFramesPerPut) {
+                putStaged();
+            }
         }
         return true;
     case voice::PlaybackPiece::Kind::marker: {
@@ -170,7 +188,7 @@ bool feedStream()
             noteMarkerHeard(value);
         } else if (output.markerCount < kMostWaitingMarkers) {
             output.markers[output.markerCount++] =
-                WaitingMarker{outputFramesFor(output.framesIn), value};
+                WaitingMarker{outputFramesFor(output.framesIn + output.stagedCount), value};
         }
         return true;
     }
