@@ -21,7 +21,9 @@ struct DriverCallRecord {
 };
 const std::vector<DriverCallRecord>& driverCalls();
 
-// The moment a block's last sample had been heard and the status word went 0.
+// A block's last sample has been heard and the status word went 0: the
+// frame passes done when the machine's clock got there, and the moment the
+// last sample ended.
 struct BlockEndRecord {
     uint32_t frame;
     uint64_t timeNanoseconds;
@@ -41,7 +43,12 @@ struct SoundCardSettings {
 // after headless::powerOn.
 void installSoundCard(const SoundCardSettings& settings);
 
-// Everything heard since power-on, mono 16-bit, at playedAudioRate().
+// Everything heard since power-on, mono 16-bit: sample j stands for the
+// virtual time j / playedAudioRate(), silence wherever nothing played, and
+// the speaker's off times silent too. The rate is that of the first sound
+// heard (0 until then); sound at another rate is held onto it sample by
+// sample. The status word's ends are exact; the recording is as exact as
+// its rate allows.
 const std::vector<int16_t>& playedAudio();
 uint32_t playedAudioRate();
 
