@@ -111,6 +111,52 @@ TEST(SoftwareScaler, BlendKeepsChannelsApart)
     EXPECT_EQ(real_pc::blendPixels(0xFF000000u, 0x00FFFFFFu, 64), 0xBF3F3F3Fu);
 }
 
+// The vector form of a seam row must give what the per-pixel blend gives,
+// for every width, tail included.
+TEST(SoftwareScaler, RowBlendMatchesThePixelBlend)
+{
+    std::vector<uint32_t> upper(37);
+    std::vector<uint32_t> lower(37);
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < upper.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        upper[i] = seed;
+        seed = seed * 1664525u + 1013904223u;
+        lower[i] = seed;
+    }
+    for (uint32_t weight : {1u, 77u, 128u, 255u}) {
+        for (int width : {1, 3, 4, 5, 8, 37}) {
+            std::vector<uint32_t> out(static_cast<size_t>(width));
+            real_pc::blendRows(upper.data(), lower.data(), weight, width, out.data());
+            for (int x = 0; x < width; ++x) {
+                ASSERT_EQ(out[x], real_pc::blendPixels(upper[x], lower[x], weight))
+                    << "weight " << weight << " width " << width << " x " << x;
+            }
+        }
+    }
+}
+
+// Runs cover every shown column once, in order, with the sample's source.
+TEST(SoftwareScaler, ColumnRunsCoverEveryColumnOnce)
+{
+    for (int shown : {320, 960, 1000, 1440, 200}) {
+        std::vector<AxisSample> columns(static_cast<size_t>(shown));
+        real_pc::sampleAxis(320, shown, columns.data());
+        std::vector<real_pc::ColumnRun> runs(columns.size());
+        const int count = real_pc::columnRunsOf(columns.data(), shown, runs.data());
+        int x = 0;
+        for (int i = 0; i < count; ++i) {
+            for (int n = 0; n < runs[i].length; ++n, ++x) {
+                ASSERT_LT(x, shown);
+                EXPECT_EQ(runs[i].first, columns[x].first) << shown << " column " << x;
+                EXPECT_EQ(runs[i].weightOfSecond, columns[x].weightOfSecond)
+                    << shown << " column " << x;
+            }
+        }
+        EXPECT_EQ(x, shown);
+    }
+}
+
 // A small picture with a different colour in every pixel, drawn into a
 // target wider than the shown rectangle, whose margin must stay untouched.
 struct ScaledPicture {
@@ -136,11 +182,13 @@ struct ScaledPicture {
         real_pc::sampleAxis(sw, w, columns.data());
         real_pc::sampleAxis(sh, h, rows.data());
         std::vector<uint32_t> scratch(static_cast<size_t>(2 * w));
+        std::vector<real_pc::ColumnRun> runs(static_cast<size_t>(w));
         real_pc::ScaleJob job;
         job.indexed = indexed.data();
         job.sourceWidth = sw;
         job.colours = colours.data();
-        job.columns = columns.data();
+        job.columnRuns = runs.data();
+        job.columnRunCount = real_pc::columnRunsOf(columns.data(), w, runs.data());
         job.shownWidth = w;
         job.rows = rows.data();
         job.shownHeight = h;

@@ -20,11 +20,39 @@ constexpr uint32_t blendPixels(uint32_t a, uint32_t b, uint32_t weightOfB)
     return (redBlue & 0x00FF00FFu) | ((greenAlpha & 0x00FF00FFu) << 8);
 }
 
+// The columns of the window as runs: a run of pixels that all show one
+// source pixel, or a single pixel on a seam, blended. Made once per layout;
+// a row is then scaled across with one colour look-up per run.
+struct ColumnRun {
+    uint16_t first = 0;
+    uint16_t second = 0;
+    uint16_t weightOfSecond = 0; // 0: a run of `length` pixels of first
+    uint16_t length = 0;
+};
+
+// Gives the number of runs written; runs needs room for as many as there
+// are shown columns.
+constexpr int columnRunsOf(const AxisSample* columns, int shownWidth, ColumnRun* runs)
+{
+    int count = 0;
+    for (int x = 0; x < shownWidth; ++x) {
+        const AxisSample& column = columns[x];
+        if (column.weightOfSecond == 0 && count > 0 && runs[count - 1].weightOfSecond == 0 &&
+            runs[count - 1].first == column.first) {
+            ++runs[count - 1].length;
+            continue;
+        }
+        runs[count++] = ColumnRun{column.first, column.second, column.weightOfSecond, 1};
+    }
+    return count;
+}
+
 struct ScaleJob {
     const uint8_t* indexed = nullptr; // sourceWidth pixels a row
     int sourceWidth = 0;
     const uint32_t* colours = nullptr; // 256 pixels in the target's format
-    const AxisSample* columns = nullptr;
+    const ColumnRun* columnRuns = nullptr;
+    int columnRunCount = 0;
     int shownWidth = 0;
     const AxisSample* rows = nullptr;
     int shownHeight = 0;
@@ -32,6 +60,48 @@ struct ScaleJob {
     int targetPitchPixels = 0;
     uint32_t* scratch = nullptr; // room for two rows of shownWidth
 };
+
+inline void scaleRowAcross(const ScaleJob& job, const uint8_t* source, uint32_t* __restrict out)
+{
+    for (int i = 0; i < job.columnRunCount; ++i) {
+        const ColumnRun& run = job.columnRuns[i];
+        const uint32_t first = job.colours[source[run.first]];
+        if (run.weightOfSecond != 0) {
+            *out++ = blendPixels(first, job.colours[source[run.second]], run.weightOfSecond);
+            continue;
+        }
+        for (int n = 0; n < run.length; ++n) {
+            *out++ = first;
+        }
+    }
+}
+
+// Four pixels at a time: their sixteen channels widened to 16 bits, where
+// a channel times a weight (at most 255 * 256) fits, so that any processor's
+// vector unit does the multiplies side by side. The same sums as
+// blendPixels, channel by channel.
+inline void blendRows(const uint32_t* __restrict upper, const uint32_t* __restrict lower,
+                      uint32_t weightOfLower, int width, uint32_t* __restrict out)
+{
+    using Channels = uint8_t __attribute__((vector_size(16)));
+    using WideChannels = uint16_t __attribute__((vector_size(32)));
+    const auto weightOfUpper = static_cast<uint16_t>(kWeightOne - weightOfLower);
+    const auto weightOfLowerWide = static_cast<uint16_t>(weightOfLower);
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        Channels a;
+        Channels b;
+        std::memcpy(&a, upper + x, sizeof a);
+        std::memcpy(&b, lower + x, sizeof b);
+        const WideChannels sum = __builtin_convertvector(a, WideChannels) * weightOfUpper +
+                                 __builtin_convertvector(b, WideChannels) * weightOfLowerWide;
+        const Channels blended = __builtin_convertvector(sum >> 8, Channels);
+        std::memcpy(out + x, &blended, sizeof blended);
+    }
+    for (; x < width; ++x) {
+        out[x] = blendPixels(upper[x], lower[x], weightOfLower);
+    }
+}
 
 // Each source row is scaled across once; window rows that show one source
 // row alone are copies of it, and only the rows on a seam are blended.
@@ -49,18 +119,10 @@ inline void scaleIndexedPicture(const ScaleJob& job)
         }
         // The rows come top to bottom, so the lower one cached is done with.
         const int slot = cachedRow[0] < cachedRow[1] ? 0 : 1;
-        const uint8_t* source = job.indexed + static_cast<size_t>(sourceRow) * job.sourceWidth;
-        uint32_t* out = cache[slot];
-        for (int x = 0; x < job.shownWidth; ++x) {
-            const AxisSample& column = job.columns[x];
-            const uint32_t first = job.colours[source[column.first]];
-            out[x] =
-                column.weightOfSecond == 0
-                    ? first
-                    : blendPixels(first, job.colours[source[column.second]], column.weightOfSecond);
-        }
+        scaleRowAcross(job, job.indexed + static_cast<size_t>(sourceRow) * job.sourceWidth,
+                       cache[slot]);
         cachedRow[slot] = sourceRow;
-        return out;
+        return cache[slot];
     };
 
     for (int y = 0; y < job.shownHeight; ++y) {
@@ -72,9 +134,7 @@ inline void scaleIndexedPicture(const ScaleJob& job)
         }
         const uint32_t* upper = across(row.first);
         const uint32_t* lower = across(row.second);
-        for (int x = 0; x < job.shownWidth; ++x) {
-            out[x] = blendPixels(upper[x], lower[x], row.weightOfSecond);
-        }
+        blendRows(upper, lower, row.weightOfSecond, job.shownWidth, out);
     }
 }
 

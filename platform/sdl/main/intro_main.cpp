@@ -1,0 +1,23 @@
+// The intro on the real PC: the window on this, the process's main thread,
+// and the program on a thread of its own.
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/sdl/real_machine.h"
+#include "platform/sdl/window.h"
+
+int main()
+{
+    // The terminal's own handlers restore it on every signal; SDL's would
+    // turn Ctrl-C from outside into a quit event instead.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    real_pc::preferRealDisplays();
+    // Audio is the voice driver's to start, when the card is initialised.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !real_pc::windowOpen()) {
+        std::fprintf(stderr, "intro: cannot open a display: %s\n", SDL_GetError());
+        return 1;
+    }
+    real_pc::realMachineStart();
+    real_pc::windowRun();
+}

@@ -1,0 +1,58 @@
+// The retrace log: lines gathered in memory and written about once a
+// second, so that logging costs the frame loop no system call per frame.
+#include "platform/sdl/pacing_log.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t kLongestLine = 21; // 20 digits and a line end
+constexpr size_t kLinesPerWrite = 70;
+
+int logDescriptor = -1;
+char buffer[kLongestLine * kLinesPerWrite];
+size_t buffered = 0;
+
+} // namespace
+
+namespace real_pc {
+
+void pacingLogOpen()
+{
+    const char* path = std::getenv("INTRO_PACING_LOG");
+    if (path != nullptr && *path != '\0') {
+        logDescriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
+}
+
+void pacingLogRetrace(uint64_t nanoseconds)
+{
+    if (logDescriptor < 0) {
+        return;
+    }
+    char digits[20];
+    size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + nanoseconds % 10);
+        nanoseconds /= 10;
+    } while (nanoseconds != 0);
+    while (count > 0) {
+        buffer[buffered++] = digits[--count];
+    }
+    buffer[buffered++] = '\n';
+    if (buffered > sizeof buffer - kLongestLine) {
+        pacingLogFlush();
+    }
+}
+
+void pacingLogFlush()
+{
+    if (logDescriptor >= 0 && buffered > 0) {
+        [[maybe_unused]] const ssize_t written = write(logDescriptor, buffer, buffered);
+    }
+    buffered = 0;
+}
+
+} // namespace real_pc

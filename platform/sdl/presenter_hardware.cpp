@@ -1,0 +1,176 @@
+// Presenting through the graphics hardware: the frame goes into a small
+// streaming texture, is enlarged by whole numbers into a second texture
+// with nearest-pixel sampling, and that is drawn into the 4:3 rectangle with
+// linear filtering. The present waits for the host display's refresh.
+#include <SDL.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/sdl/presenter.h"
+#include "platform/sdl/screen_layout.h"
+
+namespace real_pc {
+namespace {
+
+constexpr unsigned int kGlRenderer = 0x1F01; // GL_RENDERER
+
+// A renderer can claim acceleration while the GL under it is Mesa's
+// software rasteriser, as on a virtual X server.
+bool rendererIsSoftware(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+        (info.flags & SDL_RENDERER_ACCELERATED) == 0) {
+        return true;
+    }
+    if (std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) {
+        return false;
+    }
+    const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (name == nullptr) {
+        return false;
+    }
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"}) {
+        if (std::strstr(name, software) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class HardwarePresenter final : public Presenter {
+  public:
+    explicit HardwarePresenter(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+    ~HardwarePresenter() override
+    {
+        destroyTextures();
+        SDL_DestroyRenderer(renderer_);
+    }
+
+    void present(const ShownFrame& frame) override
+    {
+        if (!prepare(frame.width, frame.height)) {
+            return;
+        }
+        for (int entry = 0; entry < 256; ++entry) {
+            argb_[entry] = 0xFF000000u |
+                           uint32_t{eightBitsOfSixBits(frame.colours[entry][0])} << 16 |
+                           uint32_t{eightBitsOfSixBits(frame.colours[entry][1])} << 8 |
+                           eightBitsOfSixBits(frame.colours[entry][2]);
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(source_, nullptr, &pixels, &pitch) != 0) {
+            return;
+        }
+        for (int y = 0; y < frame.height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+            const uint8_t* indexed = frame.pixels + y * frame.width;
+            for (int x = 0; x < frame.width; ++x) {
+                row[x] = argb_[indexed[x]];
+            }
+        }
+        SDL_UnlockTexture(source_);
+
+        SDL_SetRenderTarget(renderer_, prescaled_);
+        SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        const SDL_Rect shown{rect_.x, rect_.y, rect_.width, rect_.height};
+        SDL_RenderCopy(renderer_, prescaled_, nullptr, &shown);
+        SDL_RenderPresent(renderer_);
+    }
+
+    void presentBlack() override
+    {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+    }
+
+    void windowResized() override { layoutValid_ = false; }
+
+  private:
+    void destroyTextures()
+    {
+        if (source_ != nullptr) {
+            SDL_DestroyTexture(source_);
+            source_ = nullptr;
+        }
+        if (prescaled_ != nullptr) {
+            SDL_DestroyTexture(prescaled_);
+            prescaled_ = nullptr;
+        }
+    }
+
+    // The textures for this frame size and window size, made anew only when
+    // either has changed.
+    bool prepare(int width, int height)
+    {
+        if (layoutValid_ && width == sourceWidth_ && height == sourceHeight_) {
+            return source_ != nullptr && prescaled_ != nullptr;
+        }
+        destroyTextures();
+        layoutValid_ = true;
+        sourceWidth_ = width;
+        sourceHeight_ = height;
+        int outputWidth = 0;
+        int outputHeight = 0;
+        SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+        rect_ = fitFourByThree(outputWidth, outputHeight);
+        if (rect_.width == 0 || width == 0 || height == 0) {
+            return false;
+        }
+        source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, width, height);
+        prescaled_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              width * prescaleFactor(width, rect_.width),
+                              height * prescaleFactor(height, rect_.height));
+        if (source_ == nullptr || prescaled_ == nullptr) {
+            destroyTextures();
+            return false;
+        }
+        SDL_SetTextureBlendMode(source_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureBlendMode(prescaled_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
+        SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+        return true;
+    }
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* source_ = nullptr;
+    SDL_Texture* prescaled_ = nullptr;
+    bool layoutValid_ = false;
+    int sourceWidth_ = 0;
+    int sourceHeight_ = 0;
+    ShownRect rect_;
+    uint32_t argb_[256] = {};
+};
+
+} // namespace
+
+std::unique_ptr<Presenter> makeHardwarePresenter(SDL_Window* window)
+{
+    SDL_Renderer* renderer = SDL_CreateRenderer(
+        window, -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer == nullptr) {
+        return nullptr;
+    }
+    if (rendererIsSoftware(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
+    }
+    return std::make_unique<HardwarePresenter>(renderer);
+}
+
+} // namespace real_pc

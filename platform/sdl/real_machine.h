@@ -1,0 +1,11 @@
+// The real PC switched on: the console's terminal, the keyboard's hand-over,
+// the hardware at power-on, and the program started on its own thread.
+#pragma once
+
+namespace real_pc {
+
+// The main thread, once the window is open. Returns at once; the program
+// runs on beside the window.
+void realMachineStart();
+
+} // namespace real_pc

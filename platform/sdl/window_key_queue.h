@@ -1,0 +1,23 @@
+// Keys pressed in the window, handed from the window's thread to the
+// program's, which puts them into the BIOS buffer when it polls the
+// keyboard. A pipe wakes the program when it is waiting for a key.
+#pragma once
+
+#include "platform/sdl/window_keys.h"
+
+namespace real_pc {
+
+// Before either thread uses the queue.
+void windowKeysOpen();
+
+// The window's thread: a key (or the Ctrl-Break) was pressed.
+void windowKeyPressed(const WindowKey& key);
+
+// The program's thread: every key pressed since the last call into the
+// BIOS buffer, in order.
+void windowKeysDeliver();
+
+// Readable while keys wait for windowKeysDeliver.
+int windowKeysDescriptor();
+
+} // namespace real_pc
