@@ -79,6 +79,7 @@ void VocDecoder::startSound(const Format& format, size_t from, size_t to, bool f
     if (format.coding == Coding::adpcm && fresh) {
         unpackedCount_ = 0;
         unpackedNext_ = 0;
+        adpcm_ = adpcmStart(format.packing, 128);
         if (runAt_ < runEnd_) {
             const uint8_t reference = data_[runAt_++];
             adpcm_ = adpcmStart(format.packing, reference);
