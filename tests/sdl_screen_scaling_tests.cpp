@@ -266,3 +266,74 @@ TEST(SoftwareScaler, FractionalScaleIsExactAwayFromTheSeams)
 }
 
 } // namespace
+
+namespace {
+
+// Rows are redrawn when a pixel changed or the colour of one of their
+// pixels did, and only then.
+TEST(SoftwareScaler, ChangedRowsAreThoseWithANewPixelOrColour)
+{
+    constexpr int kWidth = 8;
+    constexpr int kHeight = 4;
+    uint8_t before[kWidth * kHeight];
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        before[i] = static_cast<uint8_t>(10 + i / kWidth); // row r uses colour 10 + r
+    }
+    uint8_t after[kWidth * kHeight];
+    std::copy(before, before + kWidth * kHeight, after);
+    after[1 * kWidth + 5] = 200; // row 1: a pixel changed
+    uint32_t colours[256] = {};
+    uint32_t previousColours[256] = {};
+    colours[13] = 0x123456; // row 3: its colour changed
+    colours[99] = 0x654321; // a colour nobody uses
+
+    bool changed[kHeight];
+    real_pc::findChangedRows(after, before, kWidth, kHeight, colours, previousColours, changed);
+    EXPECT_FALSE(changed[0]);
+    EXPECT_TRUE(changed[1]);
+    EXPECT_FALSE(changed[2]);
+    EXPECT_TRUE(changed[3]);
+}
+
+TEST(SoftwareScaler, UnchangedRowsAreLeftAsTheyAre)
+{
+    constexpr int kWidth = 4;
+    constexpr int kHeight = 3;
+    const uint8_t indexed[kWidth * kHeight] = {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
+    uint32_t colours[256] = {};
+    colours[1] = 0x111111;
+    colours[2] = 0x222222;
+    colours[3] = 0x333333;
+    std::vector<AxisSample> columns(8);
+    std::vector<AxisSample> rows(6);
+    real_pc::sampleAxis(kWidth, 8, columns.data());
+    real_pc::sampleAxis(kHeight, 6, rows.data());
+    std::vector<real_pc::ColumnRun> runs(8);
+    std::vector<uint32_t> scratch(16);
+    std::vector<uint32_t> target(48, 0xDEADBEEFu);
+    const bool changed[kHeight] = {false, true, false};
+
+    real_pc::ScaleJob job;
+    job.indexed = indexed;
+    job.sourceWidth = kWidth;
+    job.colours = colours;
+    job.columnRuns = runs.data();
+    job.columnRunCount = real_pc::columnRunsOf(columns.data(), 8, runs.data());
+    job.shownWidth = 8;
+    job.rows = rows.data();
+    job.shownHeight = 6;
+    job.target = target.data();
+    job.targetPitchPixels = 8;
+    job.scratch = scratch.data();
+    job.sourceRowChanged = changed;
+    real_pc::scaleIndexedPicture(job);
+
+    for (int y = 0; y < 6; ++y) {
+        const uint32_t expected = y / 2 == 1 ? 0x222222u : 0xDEADBEEFu;
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(target[static_cast<size_t>(y * 8 + x)], expected) << x << "," << y;
+        }
+    }
+}
+
+} // namespace

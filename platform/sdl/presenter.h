@@ -23,8 +23,10 @@ class Presenter {
     virtual ~Presenter() = default;
 
     // Shows the frame; allocates nothing unless the window or the frame's
-    // size has changed since the last one.
-    virtual void present(const ShownFrame& frame) = 0;
+    // size has changed since the last one. Parts of the window that look
+    // the same as before may be left as they are, unless the whole window
+    // must be drawn again (it was uncovered, say).
+    virtual void present(const ShownFrame& frame, bool wholeWindow) = 0;
 
     // Shows nothing but black, as before the first frame.
     virtual void presentBlack() = 0;

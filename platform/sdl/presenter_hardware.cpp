@@ -54,7 +54,7 @@ class HardwarePresenter final : public Presenter {
         SDL_DestroyRenderer(renderer_);
     }
 
-    void present(const ShownFrame& frame) override
+    void present(const ShownFrame& frame, bool) override
     {
         if (!prepare(frame.width, frame.height)) {
             return;

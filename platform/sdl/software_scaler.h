@@ -59,7 +59,34 @@ struct ScaleJob {
     uint32_t* target = nullptr; // the shown rectangle's top left
     int targetPitchPixels = 0;
     uint32_t* scratch = nullptr; // room for two rows of shownWidth
+    // Where set, the window rows that show only unchanged source rows are
+    // left as they are.
+    const bool* sourceRowChanged = nullptr;
 };
+
+// Which source rows look different from the frame before: a pixel changed,
+// or the colour of one of its pixels did. Most of a palette-animated frame
+// does not change from one refresh to the next; what is unchanged in the
+// window need not be drawn or sent again.
+inline void findChangedRows(const uint8_t* indexed, const uint8_t* previousIndexed, int width,
+                            int height, const uint32_t* colours, const uint32_t* previousColours,
+                            bool* changed)
+{
+    bool colourChanged[256];
+    bool anyColourChanged = false;
+    for (int entry = 0; entry < 256; ++entry) {
+        colourChanged[entry] = colours[entry] != previousColours[entry];
+        anyColourChanged = anyColourChanged || colourChanged[entry];
+    }
+    for (int y = 0; y < height; ++y) {
+        const size_t start = static_cast<size_t>(y) * width;
+        bool rowChanged = std::memcmp(indexed + start, previousIndexed + start, width) != 0;
+        for (int x = 0; anyColourChanged && !rowChanged && x < width; ++x) {
+            rowChanged = colourChanged[indexed[start + x]];
+        }
+        changed[y] = rowChanged;
+    }
+}
 
 inline void scaleRowAcross(const ScaleJob& job, const uint8_t* source, uint32_t* __restrict out)
 {
@@ -127,6 +154,10 @@ inline void scaleIndexedPicture(const ScaleJob& job)
 
     for (int y = 0; y < job.shownHeight; ++y) {
         const AxisSample& row = job.rows[y];
+        if (job.sourceRowChanged != nullptr && !job.sourceRowChanged[row.first] &&
+            !job.sourceRowChanged[row.second]) {
+            continue;
+        }
         uint32_t* out = job.target + static_cast<size_t>(y) * job.targetPitchPixels;
         if (row.weightOfSecond == 0) {
             std::memcpy(out, across(row.first), rowBytes);

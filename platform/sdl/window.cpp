@@ -66,13 +66,13 @@ SDL_Window* createWindow()
     _exit(exitCode);
 }
 
-void redraw()
+void redraw(bool wholeWindow)
 {
     if (!shown) {
         return;
     }
     if (lastFrame != nullptr) {
-        presenter->present(*lastFrame);
+        presenter->present(*lastFrame, wholeWindow);
     } else {
         presenter->presentBlack();
     }
@@ -85,7 +85,7 @@ void handleRequest(const SDL_UserEvent& event)
         frameRequestWaiting.store(false);
         if (const ShownFrame* frame = frames->takeLatest()) {
             lastFrame = frame;
-            redraw();
+            redraw(false);
         }
         break;
     case Request::show:
@@ -95,7 +95,7 @@ void handleRequest(const SDL_UserEvent& event)
             SDL_ShowWindow(window);
             SDL_RaiseWindow(window);
             presenter->windowResized();
-            redraw();
+            redraw(true);
         }
         break;
     case Request::hide:
@@ -141,10 +141,10 @@ void handle(const SDL_Event& event)
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             presenter->windowResized();
-            redraw();
+            redraw(true);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            redraw();
+            redraw(true);
             break;
         default:
             break;
@@ -153,7 +153,7 @@ void handle(const SDL_Event& event)
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         presenter->windowResized();
-        redraw();
+        redraw(true);
         break;
     default:
         break;

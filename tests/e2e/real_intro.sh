@@ -1,0 +1,373 @@
+#!/usr/bin/env bash
+# The real intro end to end: the dialogue and the farewell in a terminal
+# (a tmux pane), the show in its window on a virtual X server (Xvfb).
+#
+# Usage: real_intro.sh RUN_FOLDER   (the folder with intro and its data files)
+set -u
+
+if [ $# -ne 1 ] || [ ! -x "$1/intro" ]; then
+    echo "usage: $0 RUN_FOLDER (with the intro built in it)" >&2
+    exit 2
+fi
+run_folder=$(cd "$1" && pwd)
+
+for tool in Xvfb tmux; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "skipped: $tool is not installed"
+        exit 0
+    fi
+done
+for tool in xdotool import convert c++; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "FAIL: $tool is needed to look at the window" >&2
+        exit 1
+    fi
+done
+
+work=$(mktemp -d)
+socket="intro-e2e-$$"
+xvfb_pid=""
+cleanup() {
+    tmux -L "$socket" kill-server >/dev/null 2>&1
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A virtual X server on a display number it picks itself, so that runs side
+# by side do not meet. -br: a black root, so the window's pixels are the
+# only light there is.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+    echo "FAIL: Xvfb did not start" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
+display=":$(head -1 "$work/display")"
+export DISPLAY="$display"
+
+# Closing a window is a request from the window manager: a WM_PROTOCOLS
+# message carrying WM_DELETE_WINDOW. Xvfb has no manager, so this sends it.
+cat >"$work/close_request.cpp" <<'EOF'
+#include <X11/Xlib.h>
+#include <cstdlib>
+int main(int argc, char** argv)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr || argc != 2) {
+        return 1;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+    return 0;
+}
+EOF
+if ! c++ -o "$work/close_request" "$work/close_request.cpp" -lX11 2>"$work/cc.log"; then
+    echo "FAIL: cannot build the close request" >&2
+    cat "$work/cc.log" >&2
+    exit 1
+fi
+
+failures=0
+pass() { echo "ok - $1"; }
+fail() {
+    echo "FAIL - $1: $2"
+    echo "--- terminal:"
+    pane -S -40 | sed 's/^/    /'
+    failures=$((failures + 1))
+}
+
+# The intro in a fresh 100x32 terminal, run from the run folder. The pane's
+# shell notes the terminal's modes before and after, and the exit code.
+start_intro() {
+    tmux -L "$socket" kill-server >/dev/null 2>&1
+    rm -f "$work/exit" "$work/stty.before" "$work/stty.after"
+    tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
+        "cd '$run_folder' && stty -g >'$work/stty.before'; DISPLAY=$display ./intro; code=\$?; stty -g >'$work/stty.after'; echo EXIT=\$code; echo \$code >'$work/exit'; sleep 600"
+}
+pane() { tmux -L "$socket" capture-pane -p -t intro "$@"; }
+keys() { tmux -L "$socket" send-keys -t intro "$@"; }
+
+wait_for_text() {
+    local text=$1 tenths=$((${2:-10} * 10))
+    for _ in $(seq "$tenths"); do
+        pane -S -40 | grep -qF -- "$text" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+exit_code() {
+    for _ in $(seq 150); do
+        if [ -s "$work/exit" ]; then
+            cat "$work/exit"
+            return
+        fi
+        sleep 0.1
+    done
+    echo "none"
+}
+
+terminal_restored() { [ -s "$work/stty.after" ] && cmp -s "$work/stty.before" "$work/stty.after"; }
+
+window_id() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name '^VORKELUND$' 2>/dev/null | head -1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# The brightest channel of the window's picture, 0 for all black.
+window_brightness() {
+    import -window "$1" "$work/shot.png" 2>/dev/null &&
+        convert "$work/shot.png" -format '%[fx:maxima]' info: 2>/dev/null
+}
+lit() { awk -v brightness="${1:-0}" 'BEGIN { exit !(brightness > 0) }'; }
+
+intro_pid() {
+    local shell
+    shell=$(tmux -L "$socket" display-message -p -t intro '#{pane_pid}')
+    pgrep -P "$shell" -x intro
+}
+
+# Dialogue answered 'n' (no sound card, so the run needs no audio device),
+# up to the show in its window.
+start_show() {
+    start_intro
+    wait_for_text "[Y/n]:" || return 1
+    keys n
+    window_id
+}
+
+case_show_ends_with_a_key_and_farewell_in_colour() {
+    local name="show ends with a terminal key; farewell in colour; modes restored"
+    local window
+    if ! window=$(start_show); then
+        fail "$name" "no window after the dialogue"
+        return
+    fi
+    # By now the blue rows are coming and the frame cycles its greys.
+    sleep 3
+    local brightness
+    brightness=$(window_brightness "$window")
+    if ! lit "$brightness"; then
+        fail "$name" "window is all black after 3 s (brightest $brightness)"
+        return
+    fi
+    keys q
+    local code
+    code=$(exit_code)
+    local coloured
+    coloured=$(pane -e -S -40)
+    if [ "$code" != 0 ]; then
+        fail "$name" "exit code $code, expected 0"
+    elif ! grep -qF "It is over now!" <<<"$coloured"; then
+        fail "$name" "no farewell"
+    elif ! grep -qF $'\e[93m' <<<"$coloured" || ! grep -qF $'\e[95m' <<<"$coloured" ||
+        ! grep -qF $'\e[32m' <<<"$coloured"; then
+        fail "$name" "farewell not in yellow, light magenta and green"
+    elif ! grep -qF $'\e[39mEXIT=0' <<<"$coloured"; then
+        fail "$name" "the terminal's own colour is not back for the prompt"
+    elif ! terminal_restored; then
+        fail "$name" "stty -g differs from before"
+    elif [ -n "$(xdotool search --onlyvisible --name '^VORKELUND$' 2>/dev/null)" ]; then
+        fail "$name" "window still open"
+    else
+        pass "$name"
+    fi
+}
+
+case_ctrl_c_at_the_dialogue() {
+    local name="Ctrl-C at the dialogue: ^C, exit 255, modes restored"
+    start_intro
+    if ! wait_for_text "[Y/n]:"; then
+        fail "$name" "no dialogue"
+        return
+    fi
+    keys C-c
+    local code
+    code=$(exit_code)
+    if [ "$code" != 255 ]; then
+        fail "$name" "exit code $code, expected 255"
+    elif ! pane | grep -q '\[Y/n\]:^C$'; then
+        fail "$name" "no ^C after the prompt"
+    elif ! terminal_restored; then
+        fail "$name" "stty -g differs from before"
+    else
+        pass "$name"
+    fi
+}
+
+case_ctrl_c_during_the_show() {
+    local name="Ctrl-C during the show: exit 255, modes restored"
+    if ! start_show >/dev/null; then
+        fail "$name" "no window after the dialogue"
+        return
+    fi
+    sleep 1
+    keys C-c
+    local code
+    code=$(exit_code)
+    if [ "$code" != 255 ]; then
+        fail "$name" "exit code $code, expected 255"
+    elif ! terminal_restored; then
+        fail "$name" "stty -g differs from before"
+    else
+        pass "$name"
+    fi
+}
+
+case_terminate_signal_during_the_show() {
+    local name="SIGTERM during the show: exit 143, modes restored"
+    if ! start_show >/dev/null; then
+        fail "$name" "no window after the dialogue"
+        return
+    fi
+    sleep 1
+    local pid
+    pid=$(intro_pid)
+    if [ -z "$pid" ]; then
+        fail "$name" "intro not found"
+        return
+    fi
+    kill -TERM "$pid"
+    local code
+    code=$(exit_code)
+    if [ "$code" != 143 ]; then
+        fail "$name" "exit code $code, expected 143"
+    elif ! terminal_restored; then
+        fail "$name" "stty -g differs from before"
+    else
+        pass "$name"
+    fi
+}
+
+case_window_key_ends_the_show() {
+    local name="a key typed into the window ends the show"
+    local window
+    if ! window=$(start_show); then
+        fail "$name" "no window after the dialogue"
+        return
+    fi
+    sleep 1
+    xdotool key --window "$window" space 2>/dev/null
+    local code
+    code=$(exit_code)
+    if [ "$code" != 0 ] || ! pane -S -40 | grep -qF "It is over now!"; then
+        fail "$name" "exit code $code, expected 0 after the farewell"
+    else
+        pass "$name"
+    fi
+}
+
+case_closing_the_window_ends_the_show() {
+    local name="closing the window ends the show normally"
+    local window
+    if ! window=$(start_show); then
+        fail "$name" "no window after the dialogue"
+        return
+    fi
+    sleep 1
+    "$work/close_request" "$window"
+    local code
+    code=$(exit_code)
+    if [ "$code" != 0 ] || ! pane -S -40 | grep -qF "It is over now!"; then
+        fail "$name" "exit code $code, expected 0 after the farewell"
+    elif ! terminal_restored; then
+        fail "$name" "stty -g differs from before"
+    else
+        pass "$name"
+    fi
+}
+
+# No terminal at all (a new session, input from /dev/null): the window
+# shows the text screen and is the keyboard, the text goes to stdout.
+case_without_a_terminal_the_window_is_the_console() {
+    local name="without a terminal the window shows the dialogue and takes the keys"
+    (cd "$run_folder" && exec setsid ./intro </dev/null >"$work/out.txt" 2>&1) &
+    local pid=$!
+    local window
+    if ! window=$(window_id); then
+        fail "$name" "no window for the dialogue"
+        kill "$pid" 2>/dev/null
+        return
+    fi
+    sleep 0.5
+    local brightness
+    brightness=$(window_brightness "$window")
+    xdotool key --window "$window" n
+    sleep 2
+    xdotool key --window "$window" q 2>/dev/null
+    local code=none
+    for _ in $(seq 100); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            code=$?
+            break
+        fi
+        sleep 0.1
+    done
+    if [ "$code" = none ]; then
+        kill "$pid" 2>/dev/null
+        fail "$name" "still running after the keys"
+    elif [ "$code" != 0 ]; then
+        fail "$name" "exit code $code, expected 0"
+    elif ! lit "$brightness"; then
+        fail "$name" "the window showed no dialogue"
+    elif ! grep -qF "tell me do you have SoundBlaster" "$work/out.txt" ||
+        ! grep -qF "It is over now!" "$work/out.txt"; then
+        fail "$name" "dialogue or farewell missing from the output"
+    else
+        pass "$name"
+    fi
+}
+
+case_no_display_says_so_before_the_dialogue() {
+    local name="no display: one line, exit 1, no dialogue"
+    local code
+    (cd "$run_folder" && env -u DISPLAY -u WAYLAND_DISPLAY ./intro </dev/null >"$work/nodisplay.txt" 2>&1)
+    code=$?
+    if [ "$code" != 1 ]; then
+        fail "$name" "exit code $code, expected 1"
+    elif [ "$(wc -l <"$work/nodisplay.txt")" != 1 ] || ! grep -q "cannot open a display" "$work/nodisplay.txt"; then
+        fail "$name" "expected one line about the display, got: $(cat "$work/nodisplay.txt")"
+    else
+        pass "$name"
+    fi
+}
+
+case_no_display_says_so_before_the_dialogue
+case_show_ends_with_a_key_and_farewell_in_colour
+case_ctrl_c_at_the_dialogue
+case_ctrl_c_during_the_show
+case_terminate_signal_during_the_show
+case_window_key_ends_the_show
+case_closing_the_window_ends_the_show
+case_without_a_terminal_the_window_is_the_console
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures case(s) failed"
+    exit 1
+fi
+echo "all cases passed"
