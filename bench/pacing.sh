@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The real intro's pacing and its cost, measured on a virtual X server:
+# the show runs for a while (20 s unless told), every retrace the program
+# sees is logged with the host's clock (INTRO_PACING_LOG), and the process's
+# processor time is read from /proc before and after.
+#
+# Usage: bench/pacing.sh [RUN_FOLDER [SECONDS [WIDTHxHEIGHT]]]
+#   RUN_FOLDER  the folder with intro and its data files (default build/run)
+#   SECONDS     how long to measure the show (default 20)
+#   WIDTHxHEIGHT  a window size to measure at instead of the default one
+#
+# Targets: mean frame period within 0.05% of 1/70.086 s, no refresh lost or
+# seen twice, under 2% of one core.
+set -u
+cd "$(dirname "$0")/.."
+run_folder=$(cd "${1:-build/run}" && pwd)
+seconds=${2:-20}
+size=${3:-}
+
+for tool in Xvfb tmux xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "skipped: $tool is not installed"
+        exit 0
+    fi
+done
+
+work=$(mktemp -d)
+socket="intro-pacing-$$"
+xvfb_pid=""
+cleanup() {
+    tmux -L "$socket" kill-server >/dev/null 2>&1
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    [ -n "${PACING_KEEP_LOG:-}" ] && cp "$work/retraces.log" "$PACING_KEEP_LOG"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -br 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+display=":$(head -1 "$work/display")"
+
+# Without a sound card, so that the measure needs no audio device.
+tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
+    "cd '$run_folder' && DISPLAY=$display INTRO_PACING_LOG='$work/retraces.log' ./intro; sleep 600"
+for _ in $(seq 100); do
+    tmux -L "$socket" capture-pane -p -t intro | grep -qF "[Y/n]:" && break
+    sleep 0.1
+done
+tmux -L "$socket" send-keys -t intro n
+
+window=""
+for _ in $(seq 100); do
+    window=$(DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+if [ -z "$window" ]; then
+    echo "FAIL: the show's window did not open" >&2
+    exit 1
+fi
+if [ -n "$size" ]; then
+    DISPLAY=$display xdotool windowsize "$window" "${size%x*}" "${size#*x}"
+fi
+shell=$(tmux -L "$socket" display-message -p -t intro '#{pane_pid}')
+pid=$(pgrep -P "$shell" -x intro)
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+sleep 1
+ticks_before=$(cpu_ticks)
+time_before=$(date +%s.%N)
+sleep "$seconds"
+ticks_after=$(cpu_ticks)
+time_after=$(date +%s.%N)
+geometry=$(DISPLAY=$display xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+
+tmux -L "$socket" send-keys -t intro q
+for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+
+awk -v ticks="$((ticks_after - ticks_before))" -v hz="$(getconf CLK_TCK)" \
+    -v from="$time_before" -v to="$time_after" -v geometry="$geometry" '
+    # One refresh of mode 13h: 800 x 449 dots at 25.175 MHz.
+    BEGIN { period = 359200 * 40000 / 1007; n = 0 }
+    {
+        t[n] = $1
+        k[n] = int($1 / period)
+        n++
+    }
+    END {
+        if (n < 2) {
+            print "FAIL: too few retraces logged"
+            exit 1
+        }
+        lost = 0; twice = 0; worst = 0; latest = 0
+        for (i = 1; i < n; i++) {
+            gap = k[i] - k[i - 1]
+            if (gap > 1) lost += gap - 1
+            if (gap < 1) twice++
+            step = t[i] - t[i - 1] - period
+            if (step < 0) step = -step
+            if (step > worst) worst = step
+        }
+        for (i = 0; i < n; i++) {
+            late = t[i] - k[i] * period
+            if (late > latest) latest = late
+        }
+        mean = (t[n - 1] - t[0]) / (n - 1)
+        share = 100 * ticks / hz / (to - from)
+        printf "window             %s\n", geometry
+        printf "retraces seen      %d\n", n
+        printf "mean frame period  %.3f ms (ideal %.3f ms, off by %.4f%%)\n", mean / 1e6, period / 1e6, 100 * (mean - period) / period
+        printf "worst frame step   %.3f ms off the period\n", worst / 1e6
+        printf "latest wake-up     %.3f ms after its refresh began\n", latest / 1e6
+        printf "refreshes lost     %d\n", lost
+        printf "refreshes twice    %d\n", twice
+        printf "processor share    %.2f%% of one core\n", share
+    }' "$work/retraces.log"
