@@ -25,10 +25,15 @@ for tool in xdotool import convert c++; do
 done
 
 work=$(mktemp -d)
-socket="intro-e2e-$$"
+# Each run gets a tmux server of its own: a server that is just being
+# killed may still answer a new session on its socket.
+runs=0
+socket="intro-e2e-$$-0"
 xvfb_pid=""
 cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
+    for index in $(seq 0 "$runs"); do
+        tmux -L "intro-e2e-$$-$index" kill-server >/dev/null 2>&1
+    done
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null
         wait "$xvfb_pid" 2>/dev/null
@@ -93,12 +98,16 @@ fail() {
 }
 
 # The intro in a fresh 100x32 terminal, run from the run folder. The pane's
-# shell notes the terminal's modes before and after, and the exit code.
+# shell notes the terminal's modes before and after, and the exit code. The
+# card's sound goes to SDL's silent audio driver, so that runs with sound
+# need no audio device; a crash leaves no core in the run folder.
 start_intro() {
     tmux -L "$socket" kill-server >/dev/null 2>&1
+    runs=$((runs + 1))
+    socket="intro-e2e-$$-$runs"
     rm -f "$work/exit" "$work/stty.before" "$work/stty.after"
     tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
-        "cd '$run_folder' && stty -g >'$work/stty.before'; DISPLAY=$display ./intro; code=\$?; stty -g >'$work/stty.after'; echo EXIT=\$code; echo \$code >'$work/exit'; sleep 600"
+        "cd '$run_folder' && ulimit -c 0; stty -g >'$work/stty.before'; DISPLAY=$display SDL_AUDIODRIVER=dummy ./intro; code=\$?; stty -g >'$work/stty.after'; echo EXIT=\$code; echo \$code >'$work/exit'; sleep 600"
 }
 pane() { tmux -L "$socket" capture-pane -p -t intro "$@"; }
 keys() { tmux -L "$socket" send-keys -t intro "$@"; }
@@ -151,19 +160,20 @@ intro_pid() {
     pgrep -P "$shell" -x intro
 }
 
-# Dialogue answered 'n' (no sound card, so the run needs no audio device),
-# up to the show in its window.
+# Dialogue answered 'n' (no sound card), up to the show in its window,
+# whose id is left in $window. Not for a subshell: the run's tmux server
+# is the caller's from then on.
+window=""
 start_show() {
     start_intro
     wait_for_text "[Y/n]:" || return 1
     keys n
-    window_id
+    window=$(window_id)
 }
 
 case_show_ends_with_a_key_and_farewell_in_colour() {
     local name="show ends with a terminal key; farewell in colour; modes restored"
-    local window
-    if ! window=$(start_show); then
+    if ! start_show; then
         fail "$name" "no window after the dialogue"
         return
     fi
@@ -221,7 +231,7 @@ case_ctrl_c_at_the_dialogue() {
 
 case_ctrl_c_during_the_show() {
     local name="Ctrl-C during the show: exit 255, modes restored"
-    if ! start_show >/dev/null; then
+    if ! start_show; then
         fail "$name" "no window after the dialogue"
         return
     fi
@@ -238,26 +248,86 @@ case_ctrl_c_during_the_show() {
     fi
 }
 
-case_terminate_signal_during_the_show() {
-    local name="SIGTERM during the show: exit 143, modes restored"
-    if ! start_show >/dev/null; then
-        fail "$name" "no window after the dialogue"
+# Signals from outside end the program as they would without it (128 +
+# signal), the terminal put right first. Under a sanitizer a crash signal
+# is its report's to end, so only a failing code is asked of those.
+case_signals_during_the_show() {
+    local signal expected
+    for signal_and_code in TERM:143 INT:130 HUP:129 SEGV:any ABRT:any; do
+        signal=${signal_and_code%:*}
+        expected=${signal_and_code#*:}
+        local name="SIG$signal during the show: exit $expected, modes restored"
+        if ! start_show; then
+            fail "$name" "no window after the dialogue"
+            continue
+        fi
+        sleep 0.5
+        local pid
+        pid=$(intro_pid)
+        if [ -z "$pid" ]; then
+            fail "$name" "intro not found"
+            continue
+        fi
+        kill -s "$signal" "$pid"
+        local code
+        code=$(exit_code)
+        if [ "$expected" = any ] && { [ "$code" = none ] || [ "$code" = 0 ]; }; then
+            fail "$name" "exit code $code, expected a failure"
+        elif [ "$expected" != any ] && [ "$code" != "$expected" ]; then
+            fail "$name" "exit code $code, expected $expected"
+        elif ! terminal_restored; then
+            fail "$name" "stty -g differs from before"
+        else
+            pass "$name"
+        fi
+    done
+}
+
+case_enter_three_times_plays_with_sound() {
+    local name="Enter three times: sound on, Thanx!, show, farewell"
+    start_intro
+    if ! wait_for_text "[Y/n]:"; then
+        fail "$name" "no dialogue"
+        return
+    fi
+    keys Enter Enter Enter
+    if ! wait_for_text " Thanx!" || ! window_id >/dev/null; then
+        fail "$name" "no Thanx! or no window"
         return
     fi
     sleep 1
-    local pid
-    pid=$(intro_pid)
-    if [ -z "$pid" ]; then
-        fail "$name" "intro not found"
-        return
-    fi
-    kill -TERM "$pid"
+    keys q
     local code
     code=$(exit_code)
-    if [ "$code" != 143 ]; then
-        fail "$name" "exit code $code, expected 143"
-    elif ! terminal_restored; then
-        fail "$name" "stty -g differs from before"
+    if [ "$code" != 0 ] || ! pane -S -40 | grep -qF "It is over now!"; then
+        fail "$name" "exit code $code, expected 0 after the farewell"
+    else
+        pass "$name"
+    fi
+}
+
+# A cursor key arrives from the terminal as an escape sequence and reaches
+# the program as an extended key: its 0 answers the IRQ question, and its
+# scan code waits in the buffer, so the show ends after its first frame.
+case_cursor_key_at_the_irq_question_ends_the_show_at_once() {
+    local name="cursor key at the IRQ question: the show ends by itself"
+    start_intro
+    if ! wait_for_text "[Y/n]:"; then
+        fail "$name" "no dialogue"
+        return
+    fi
+    keys Enter Enter
+    if ! wait_for_text "[1,2,...7]:"; then
+        fail "$name" "no IRQ question"
+        return
+    fi
+    keys Up
+    local code
+    code=$(exit_code)
+    if [ "$code" != 0 ] || ! pane -S -40 | grep -qF "It is over now!"; then
+        fail "$name" "exit code $code, expected 0 after the farewell"
+    elif ! pane -S -40 | grep -qF " Thanx!"; then
+        fail "$name" "the dialogue did not end"
     else
         pass "$name"
     fi
@@ -265,8 +335,7 @@ case_terminate_signal_during_the_show() {
 
 case_window_key_ends_the_show() {
     local name="a key typed into the window ends the show"
-    local window
-    if ! window=$(start_show); then
+    if ! start_show; then
         fail "$name" "no window after the dialogue"
         return
     fi
@@ -283,8 +352,7 @@ case_window_key_ends_the_show() {
 
 case_closing_the_window_ends_the_show() {
     local name="closing the window ends the show normally"
-    local window
-    if ! window=$(start_show); then
+    if ! start_show; then
         fail "$name" "no window after the dialogue"
         return
     fi
@@ -361,7 +429,9 @@ case_no_display_says_so_before_the_dialogue
 case_show_ends_with_a_key_and_farewell_in_colour
 case_ctrl_c_at_the_dialogue
 case_ctrl_c_during_the_show
-case_terminate_signal_during_the_show
+case_signals_during_the_show
+case_enter_three_times_plays_with_sound
+case_cursor_key_at_the_irq_question_ends_the_show_at_once
 case_window_key_ends_the_show
 case_closing_the_window_ends_the_show
 case_without_a_terminal_the_window_is_the_console
