@@ -1,6 +1,7 @@
-// The real PC's side of the machine hooks: the host's monotonic clock, the
-// window for the display, the terminal and the window for the keyboard and
-// the console, and the end of the process.
+// The real PC's side of the machine hooks: the host's monotonic clock (its
+// late wake-ups absorbed, see machine_clock.h), the window for the display,
+// the terminal and the window for the keyboard and the console, and the end
+// of the process.
 //
 // Everything here except realMachineStart runs on the program's thread.
 #include "platform/sdl/real_machine.h"
@@ -43,9 +44,10 @@ uint64_t hostNanoseconds()
            static_cast<uint64_t>(now.tv_nsec);
 }
 
-bool inTextMode()
+// Modes 00h..03h and 07h show the text screen.
+bool isTextMode(uint8_t mode)
 {
-    return machine::videoMode <= 0x03 || machine::videoMode == 0x07;
+    return mode <= 0x03 || mode == 0x07;
 }
 
 void publishTextScreen()
@@ -117,7 +119,7 @@ void sleepUntilNanoseconds(uint64_t time)
 
 void displayModeChanged(uint8_t mode)
 {
-    if (mode <= 0x03 || mode == 0x07) {
+    if (isTextMode(mode)) {
         real_pc::mirrorTextModeSet();
         if (textScreenInWindow) {
             publishTextScreen();
@@ -137,7 +139,7 @@ void displayRetraceBegins()
 {
     // The host's time, lateness and all: the log measures the real pacing.
     real_pc::pacingLogRetrace(hostNanoseconds());
-    if (!inTextMode()) {
+    if (!isTextMode(machine::videoMode)) {
         publishGraphicsScreen();
     }
 }
@@ -152,7 +154,7 @@ void keyboardPoll()
 void keyboardWait()
 {
     real_pc::terminalFlush();
-    if (textScreenInWindow && inTextMode()) {
+    if (textScreenInWindow && isTextMode(machine::videoMode)) {
         publishTextScreen();
     }
     pollfd sources[2];
