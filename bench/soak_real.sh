@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The real intro left running for a long while (10 minutes unless told) on a
+# virtual X server, past the frame counter's wrap at 32,768 frames (7 min
+# 48 s): every retrace is logged with the host's clock (INTRO_PACING_LOG),
+# and the pacing is judged minute by minute, so that a drift or a stall late
+# in the run shows. The process's memory is read at the start and the end,
+# and the show must still end with a key, the farewell and exit code 0.
+#
+# Usage: bench/soak_real.sh [RUN_FOLDER [SECONDS]]
+#   RUN_FOLDER  the folder with intro and its data files (default build/run)
+#   SECONDS     how long to run the show (default 600)
+#
+# Targets, in every minute and over the whole run: mean frame period within
+# 0.05% of 1/70.086 s, no refresh lost or seen twice; under 2% of one core
+# over the run; resident memory at the end no more than 1 MiB above the
+# start.
+set -u
+cd "$(dirname "$0")/.."
+run_folder=$(cd "${1:-build/run}" && pwd)
+seconds=${2:-600}
+
+for tool in Xvfb tmux xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "skipped: $tool is not installed"
+        exit 0
+    fi
+done
+
+work=$(mktemp -d)
+socket="intro-soak-$$"
+xvfb_pid=""
+cleanup() {
+    tmux -L "$socket" kill-server >/dev/null 2>&1
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    [ -n "${SOAK_KEEP_LOG:-}" ] && cp "$work/retraces.log" "$SOAK_KEEP_LOG"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The show runs over copies, so the run folder's files stay as they are.
+cp "$run_folder/intro6.dat" "$run_folder/music" "$run_folder/CT-VOICE.DRV" "$work/"
+sha256sum "$work/intro6.dat" "$work/music" "$work/CT-VOICE.DRV" >"$work/data.sha256"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -br 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+display=":$(head -1 "$work/display")"
+
+# Without a sound card, so that the run needs no audio device.
+tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
+    "cd '$work' && DISPLAY=$display INTRO_PACING_LOG='$work/retraces.log' '$run_folder/intro'; echo \$? >'$work/exit'; sleep 600"
+for _ in $(seq 100); do
+    tmux -L "$socket" capture-pane -p -t intro | grep -qF "[Y/n]:" && break
+    sleep 0.1
+done
+tmux -L "$socket" send-keys -t intro n
+
+window=""
+for _ in $(seq 100); do
+    window=$(DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+if [ -z "$window" ]; then
+    echo "FAIL: the show's window did not open" >&2
+    exit 1
+fi
+shell=$(tmux -L "$socket" display-message -p -t intro '#{pane_pid}')
+pid=$(pgrep -P "$shell" -x intro)
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+resident_kib() { awk '/^VmRSS/ { print $2 }' "/proc/$pid/status"; }
+sleep 1
+ticks_before=$(cpu_ticks)
+resident_before=$(resident_kib)
+time_before=$(date +%s.%N)
+sleep "$seconds"
+if ! kill -0 "$pid" 2>/dev/null; then
+    echo "FAIL: the intro ended by itself during the soak" >&2
+    exit 1
+fi
+ticks_after=$(cpu_ticks)
+resident_after=$(resident_kib)
+time_after=$(date +%s.%N)
+
+tmux -L "$socket" send-keys -t intro q
+for _ in $(seq 100); do
+    [ -s "$work/exit" ] && break
+    sleep 0.1
+done
+code=$(cat "$work/exit" 2>/dev/null || echo none)
+farewell=no
+tmux -L "$socket" capture-pane -p -S -40 -t intro | grep -qF "It is over now!" && farewell=yes
+
+status=0
+if [ "$code" != 0 ] || [ "$farewell" != yes ]; then
+    echo "FAIL: after the soak the intro exits $code, farewell shown: $farewell"
+    status=1
+fi
+if ! (cd "$work" && sha256sum --quiet -c data.sha256); then
+    echo "FAIL: a data file changed during the soak"
+    status=1
+fi
+
+awk -v ticks="$((ticks_after - ticks_before))" -v hz="$(getconf CLK_TCK)" \
+    -v from="$time_before" -v to="$time_after" \
+    -v rss_from="$resident_before" -v rss_to="$resident_after" '
+    # One refresh of mode 13h: 800 x 449 dots at 25.175 MHz.
+    BEGIN { period = 359200 * 40000 / 1007; n = 0; per_minute = 60e9 }
+    { t[n] = $1; k[n] = int($1 / period); n++ }
+    function judge(label, first, last,    i, gap, lost, twice, mean, off, ok) {
+        lost = 0; twice = 0
+        for (i = first + 1; i <= last; i++) {
+            gap = k[i] - k[i - 1]
+            if (gap > 1) lost += gap - 1
+            if (gap < 1) twice++
+        }
+        mean = (t[last] - t[first]) / (last - first)
+        off = 100 * (mean - period) / period
+        ok = (off < 0.05 && off > -0.05 && lost == 0 && twice == 0)
+        printf "%-10s %7d retraces  mean %.4f ms (%+.4f%%)  lost %d  twice %d  %s\n",
+            label, last - first, mean / 1e6, off, lost, twice, ok ? "ok" : "OFF TARGET"
+        return ok
+    }
+    END {
+        if (n < 2) { print "FAIL: too few retraces logged"; exit 1 }
+        good = 1; first = 0; minute = 1
+        for (i = 1; i < n; i++) {
+            if (t[i] - t[first] >= per_minute || i == n - 1) {
+                if (i - first > 1 && !judge(sprintf("minute %d", minute), first, i)) good = 0
+                first = i; minute++
+            }
+        }
+        if (!judge("whole run", 0, n - 1)) good = 0
+        share = 100 * ticks / hz / (to - from)
+        printf "frames             %d (the counter wraps after 32,768)\n", n
+        printf "processor share    %.2f%% of one core\n", share
+        printf "resident memory    %d KiB at the start, %d KiB at the end\n", rss_from, rss_to
+        if (share >= 2) good = 0
+        if (rss_to - rss_from > 1024) good = 0
+        print good ? "soak: on target" : "soak: OFF TARGET"
+        exit !good
+    }' "$work/retraces.log" || status=1
+exit "$status"

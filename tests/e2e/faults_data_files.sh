@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Each data file missing, empty, one byte short, exact, longer, unreadable, a
+# directory or a dangling symlink, on intro-capture and on the real intro:
+# every row ends with its exit code and line, the terminal as it was, no
+# core, nothing left running and the files unchanged.
+#
+# Usage: faults_data_files.sh RUN_FOLDER
+set -u
+# shellcheck source=faults_support/common.sh
+source "$(dirname "$0")/faults_support/common.sh"
+
+# Mode 000 stops only a user without root's override: as root, the row
+# reads as nobody, if this machine lets us become nobody.
+as_reader=()
+unreadable_skip=""
+if [ "$(id -u)" -eq 0 ]; then
+    if setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+        as_reader=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    else
+        unreadable_skip="running as root and cannot become nobody, so mode 000 is still readable"
+    fi
+fi
+
+damage() {
+    local file=$row_dir/$1
+    case $2 in
+    missing) rm "$file" ;;
+    empty) : >"$file" ;;
+    short) truncate -s -1 "$file" ;;
+    exact) ;;
+    longer) head -c 1000 /dev/urandom >>"$file" ;;
+    oversized) truncate -s 65520 "$file" ;;
+    unreadable) chmod 000 "$file" ;;
+    directory) rm "$file" && mkdir "$file" ;;
+    dangling) rm "$file" && ln -s "$1.gone" "$file" ;;
+    esac
+}
+
+# The answers that reach each file: the picture and the driver are read
+# without sound, the music only with it.
+answers_for() {
+    case $1 in
+    music) echo sound ;;
+    *) echo silent ;;
+    esac
+}
+
+capture_row() {
+    local file=$1 variant=$2 want=$3 line=$4
+    row_dir=$(row_folder "capture-$file-$variant")
+    damage "$file" "$variant"
+    row_begin "intro-capture, $file $variant: exit $want" "$row_dir"
+    local keys='n'
+    [ "$(answers_for "$file")" = sound ] && keys='\r\r\r'
+    local runner=()
+    [ "$variant" = unreadable ] && runner=("${as_reader[@]}")
+    (cd "$row_dir" && ulimit -c unlimited && exec "${runner[@]}" "$capture" --keys "$keys" --frames 3) \
+        >"$row_dir.out" 2>"$row_dir.err"
+    code=$?
+    expect_exit "$want" "$code"
+    [ -n "$line" ] && expect_text "$row_dir.out" "$line"
+    if [ "$file" = CT-VOICE.DRV ] && [ "$want" != 0 ]; then
+        expect_no_text "$row_dir.out" "[Y/n]"
+    else
+        expect_text "$row_dir.out" "[Y/n]:"
+    fi
+    [ "$want" = 0 ] && expect_text "$row_dir.out" "It is over now!"
+    row_end
+}
+
+real_row() {
+    local file=$1 variant=$2 want=$3 line=$4
+    row_dir=$(row_folder "real-$file-$variant")
+    damage "$file" "$variant"
+    row_begin "real intro, $file $variant: exit $want" "$row_dir"
+    local runner=()
+    [ "$variant" = unreadable ] && runner=("${as_reader[@]}")
+    intro_runner=("${runner[@]}")
+    start_intro SDL_AUDIODRIVER=dummy
+    intro_runner=()
+    if [ "$file" = CT-VOICE.DRV ] && [ "$want" != 0 ]; then
+        finish_intro "$want"
+        expect_no_text "$row_dir.out" "[Y/n]"
+    elif ! wait_for_text "[Y/n]:"; then
+        problem "no dialogue"
+        finish_intro "$want"
+    else
+        if [ "$(answers_for "$file")" = sound ]; then
+            keys Enter && sleep 0.2 && keys Enter && sleep 0.2 && keys Enter
+        else
+            keys n
+        fi
+        if [ "$want" = 0 ]; then
+            wait_for_window || problem "no window"
+            sleep 0.5
+            keys q
+        fi
+        finish_intro "$want"
+        [ "$want" = 0 ] && expect_text "$row_dir.out" "It is over now!"
+    fi
+    [ -n "$line" ] && expect_text "$row_dir.out" "$line"
+    row_end
+}
+
+# file, variant, exit code, a line the run must show ("" for none).
+rows=(
+    "intro6.dat missing 2 Runtime error 002 at "
+    "intro6.dat empty 100 Runtime error 100 at "
+    "intro6.dat short 100 Runtime error 100 at "
+    "intro6.dat exact 0"
+    "intro6.dat longer 0"
+    "intro6.dat unreadable 5 Runtime error 005 at "
+    "intro6.dat directory 5 Runtime error 005 at "
+    "intro6.dat dangling 2 Runtime error 002 at "
+    "music missing 2 Runtime error 002 at "
+    "music empty 100 Runtime error 100 at "
+    "music short 100 Runtime error 100 at "
+    "music exact 0"
+    "music longer 0"
+    "music unreadable 5 Runtime error 005 at "
+    "music directory 5 Runtime error 005 at "
+    "music dangling 2 Runtime error 002 at "
+    "CT-VOICE.DRV missing 1 Couldn't load CT-VOICE.DRV"
+    "CT-VOICE.DRV empty 0"
+    "CT-VOICE.DRV short 0"
+    "CT-VOICE.DRV exact 0"
+    "CT-VOICE.DRV longer 0"
+    "CT-VOICE.DRV oversized 255 Not enough memory to load CT-VOICE.DRV"
+    "CT-VOICE.DRV unreadable 1 Couldn't load CT-VOICE.DRV"
+    "CT-VOICE.DRV directory 1 Couldn't load CT-VOICE.DRV"
+    "CT-VOICE.DRV dangling 1 Couldn't load CT-VOICE.DRV"
+)
+
+real_pc=yes
+if ! have_real_pc; then
+    real_pc="the real intro, Xvfb or tmux is missing"
+elif ! start_xvfb; then
+    real_pc="Xvfb did not start"
+fi
+
+for row in "${rows[@]}"; do
+    read -r file variant want line <<<"$row"
+    if [ "$variant" = unreadable ] && [ -n "$unreadable_skip" ]; then
+        row_skip "$file $variant" "$unreadable_skip"
+        continue
+    fi
+    capture_row "$file" "$variant" "$want" "$line"
+    if [ "$real_pc" = yes ]; then
+        real_row "$file" "$variant" "$want" "$line"
+    else
+        row_skip "real intro, $file $variant" "$real_pc"
+    fi
+done
+
+# Without sound the music is never opened: a missing one is no error, and
+# an empty driver file is never called.
+for file in music CT-VOICE.DRV; do
+    row_dir=$(row_folder "capture-silent-$file")
+    [ "$file" = music ] && damage music missing
+    [ "$file" = CT-VOICE.DRV ] && damage CT-VOICE.DRV empty
+    row_begin "intro-capture, no sound, $file $([ "$file" = music ] && echo missing || echo empty): exit 0" "$row_dir"
+    run_capture --keys n --frames 3
+    expect_exit 0 "$code"
+    expect_text "$row_dir.out" "It is over now!"
+    row_end
+done
+
+# An empty driver file with sound: our driver is served by the PC, so the
+# music still plays for a whole show.
+row_dir=$(row_folder "capture-empty-driver-sound")
+damage CT-VOICE.DRV empty
+row_begin "intro-capture, CT-VOICE.DRV empty, 300 frames with sound: exit 0 with music" "$row_dir"
+run_capture --keys '\r\r\r' --frames 300 --log "$row_dir.log"
+expect_exit 0 "$code"
+grep -q 'function 6 ' "$row_dir.log" 2>/dev/null || problem "no block was played: $(head -3 "$row_dir.log" 2>/dev/null)"
+row_end
+
+faults_summary

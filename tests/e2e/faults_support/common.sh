@@ -1,0 +1,268 @@
+# Shared by the fault scripts (tests/e2e/faults_*.sh): a folder of copied
+# data files for each row, the real intro in a tmux pane on a virtual X
+# server, and the checks every row ends with: the exit code and message, the
+# terminal's modes and colours as they were, no core, no process left
+# behind, the data files byte for byte unchanged.
+#
+# A script sources this with the run folder as $1, then calls row_begin,
+# runs its case, calls row_end, and finally faults_summary.
+
+if [ $# -lt 1 ] || [ ! -x "$1/intro-capture" ]; then
+    echo "usage: $0 RUN_FOLDER (with intro-capture and the data files in it)" >&2
+    exit 2
+fi
+run_folder=$(cd "$1" && pwd)
+capture="$run_folder/intro-capture"
+intro="$run_folder/intro"
+data_files=(intro6.dat music CT-VOICE.DRV)
+
+work=$(mktemp -d)
+# Other users (the row that reads as nobody) must reach the row folders.
+chmod 755 "$work"
+socket="intro-faults-$$"
+xvfb_pid=""
+display=""
+passed=0
+failed=0
+skipped=0
+row_name=""
+row_problems=()
+
+faults_cleanup() {
+    tmux -L "$socket" kill-server >/dev/null 2>&1
+    # Anything still running in a row folder was started by this script.
+    local proc
+    for proc in /proc/[0-9]*; do
+        case "$(readlink "$proc/cwd" 2>/dev/null)" in
+        "$work"/*) kill -KILL "${proc#/proc/}" 2>/dev/null ;;
+        esac
+    done
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap faults_cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+# The run folder's own files are never touched: their sums at the end must
+# be those of the start.
+(cd "$run_folder" && sha256sum "${data_files[@]}") >"$work/run_folder.sha256"
+
+# ---- the row folder ------------------------------------------------------
+
+# A fresh folder with copies of the three data files; prints its path.
+row_folder() {
+    local folder="$work/rows/$1"
+    mkdir -p "$folder"
+    chmod 755 "$folder"
+    cp "${data_files[@]/#/$run_folder/}" "$folder/"
+    echo "$folder"
+}
+
+# Sums of every plain file in the folder, after the row has damaged what it
+# means to; a row must leave them as they are.
+folder_sums() {
+    (cd "$1" && find . -maxdepth 1 -type f ! -name 'core*' ! -name '.*' -print0 |
+        sort -z | xargs -0 -r sha256sum 2>/dev/null)
+}
+
+row_begin() {
+    row_name=$1
+    row_problems=()
+    row_dir=$2
+    folder_sums "$row_dir" >"$work/sums.before"
+}
+
+problem() { row_problems+=("$*"); }
+
+# The checks every row ends with; prints the row's line.
+row_end() {
+    local proc leftover=""
+    # A process still in the row folder is left behind (tmux's own shell is
+    # gone by now: the pane was killed).
+    for _ in $(seq 20); do
+        leftover=""
+        for proc in /proc/[0-9]*; do
+            [ "$(readlink "$proc/cwd" 2>/dev/null)" = "$row_dir" ] && leftover+=" ${proc#/proc/}"
+        done
+        [ -z "$leftover" ] && break
+        sleep 0.1
+    done
+    if [ -n "$leftover" ]; then
+        problem "processes left behind:$leftover"
+        # shellcheck disable=SC2086
+        kill -KILL $leftover 2>/dev/null
+    fi
+    if compgen -G "$row_dir/core*" >/dev/null; then
+        problem "core dumped"
+    fi
+    folder_sums "$row_dir" >"$work/sums.after"
+    if ! cmp -s "$work/sums.before" "$work/sums.after"; then
+        problem "data files changed: $(diff "$work/sums.before" "$work/sums.after" | tr '\n' ' ')"
+    fi
+    if [ ${#row_problems[@]} -eq 0 ]; then
+        echo "ok - $row_name"
+        passed=$((passed + 1))
+    else
+        echo "FAIL - $row_name: $(printf '%s; ' "${row_problems[@]}")"
+        failed=$((failed + 1))
+    fi
+}
+
+row_skip() {
+    echo "skip - $1: $2"
+    skipped=$((skipped + 1))
+}
+
+# Expects: exit code, then a fixed string the output must hold (or "").
+expect_exit() {
+    local want=$1 got=$2
+    [ "$got" = "$want" ] || problem "exit code $got, expected $want"
+}
+expect_text() {
+    local file=$1 text=$2
+    grep -aqF -- "$text" "$file" || problem "no '$text' in the output: $(tr -d '\r' <"$file" | tail -3 | tr '\n' '|')"
+}
+expect_no_text() {
+    local file=$1 text=$2
+    ! grep -aqF -- "$text" "$file" || problem "'$text' should not be in the output"
+}
+
+# intro-capture in the row folder with cores allowed; output in $row_dir.out,
+# the exit code in $code.
+run_capture() {
+    (cd "$row_dir" && ulimit -c unlimited && exec "$capture" "$@") >"$row_dir.out" 2>"$row_dir.err"
+    code=$?
+}
+
+# ---- the real intro in a terminal ---------------------------------------
+
+have_real_pc() {
+    [ -x "$intro" ] && command -v Xvfb >/dev/null 2>&1 && command -v tmux >/dev/null 2>&1
+}
+
+# A virtual X server on a display number it picks itself, so that scripts
+# side by side do not meet.
+start_xvfb() {
+    [ -n "$xvfb_pid" ] && return 0
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    if [ ! -s "$work/display" ]; then
+        echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
+        return 1
+    fi
+    display=":$(head -1 "$work/display")"
+}
+
+# The real intro in a fresh 100x32 pane, run in the row folder with cores
+# allowed. The pane's shell notes the terminal's modes before and after, the
+# exit code as the shell reports it, then a marker line for the colour test.
+# Extra arguments are set in the intro's environment (NAME=VALUE); the
+# array intro_runner, if set, comes before it (another user, a pipe).
+intro_runner=()
+start_intro() {
+    local environment=("DISPLAY=$display" "$@")
+    rm -f "$row_dir.exit" "$row_dir.stty.before" "$row_dir.stty.after"
+    tmux -L "$socket" kill-session -t row >/dev/null 2>&1
+    tmux -L "$socket" -f /dev/null new-session -d -s row -x 100 -y 32 \
+        "cd '$row_dir' && ulimit -c unlimited && stty -g >'$row_dir.stty.before'; ${intro_runner[*]} env ${environment[*]} '$intro'; code=\$?; stty -g >'$row_dir.stty.after'; echo; echo ROW-ENDED; echo \$code >'$row_dir.exit'; sleep 600"
+}
+pane() { tmux -L "$socket" capture-pane -p -t row "$@"; }
+keys() { tmux -L "$socket" send-keys -t row "$@"; }
+
+wait_for_text() {
+    local text=$1 tenths=$((${2:-10} * 10))
+    for _ in $(seq "$tenths"); do
+        pane -S -100 | grep -qF -- "$text" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The intro's pid, a child of the pane's shell.
+intro_pid() {
+    local shell
+    shell=$(tmux -L "$socket" display-message -p -t row '#{pane_pid}' 2>/dev/null)
+    for _ in $(seq 50); do
+        pgrep -P "$shell" -x intro && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+window_open() {
+    DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$' >/dev/null 2>&1
+}
+wait_for_window() {
+    for _ in $(seq 100); do
+        window_open && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits for the intro to end (15 s at most), then checks the exit code, the
+# terminal's modes and colours, and saves the pane's text in $row_dir.out.
+finish_intro() {
+    local want=$1
+    code=none
+    for _ in $(seq 150); do
+        if [ -s "$row_dir.exit" ]; then
+            code=$(cat "$row_dir.exit")
+            break
+        fi
+        sleep 0.1
+    done
+    pane -S -100 >"$row_dir.out"
+    pane -e -S -100 >"$row_dir.coloured"
+    expect_exit "$want" "$code"
+    # Before the pane goes (and hangs up on its group), nothing but its shell
+    # and the shell's closing sleep may still be in the row folder.
+    local shell proc pid leftover=""
+    shell=$(tmux -L "$socket" display-message -p -t row '#{pane_pid}' 2>/dev/null)
+    for proc in /proc/[0-9]*; do
+        pid=${proc#/proc/}
+        [ "$(readlink "$proc/cwd" 2>/dev/null)" = "$row_dir" ] || continue
+        [ "$pid" = "$shell" ] && continue
+        [ "$(awk '{ print $4 }' "$proc/stat" 2>/dev/null)" = "$shell" ] &&
+            [ "$(cat "$proc/comm" 2>/dev/null)" = sleep ] && continue
+        leftover+=" $pid($(cat "$proc/comm" 2>/dev/null))"
+    done
+    [ -z "$leftover" ] || problem "processes left behind:$leftover"
+    if [ "$code" != none ]; then
+        [ -s "$row_dir.stty.after" ] && cmp -s "$row_dir.stty.before" "$row_dir.stty.after" ||
+            problem "terminal modes not restored (stty -g differs)"
+        # The shell's marker must come in the terminal's own colours: any
+        # colour left set would show as a code before it.
+        local marker
+        marker=$(grep -a 'ROW-ENDED' "$row_dir.coloured" | tail -1 |
+            sed -e 's/\x1b\[\(0\|39\|49\|39;49\|49;39\)\?m//g')
+        [ "$marker" = ROW-ENDED ] || problem "colours not restored: $(printf '%q' "$marker")"
+    fi
+    tmux -L "$socket" kill-session -t row >/dev/null 2>&1
+    if window_open; then
+        problem "window still open"
+    fi
+}
+
+faults_summary() {
+    # The run folder's files are as they were.
+    if ! (cd "$run_folder" && sha256sum --quiet -c "$work/run_folder.sha256" >/dev/null 2>&1); then
+        echo "FAIL - the run folder's data files changed"
+        failed=$((failed + 1))
+    fi
+    if [ "$skipped" -gt 0 ]; then
+        echo "$passed passed, $failed failed, $skipped skipped"
+    else
+        echo "$passed passed, $failed failed"
+    fi
+    [ "$failed" -eq 0 ]
+}
