@@ -68,8 +68,20 @@ fi
 if [ -n "$size" ]; then
     DISPLAY=$display xdotool windowsize "$window" "${size%x*}" "${size#*x}"
 fi
+# The intro started by the given shell, found through /proc (no procps).
+child_intro() {
+    local stat pid comm state parent rest
+    for stat in /proc/[0-9]*/stat; do
+        read -r pid comm state parent rest <"$stat" 2>/dev/null || continue
+        if [ "$parent" = "$1" ] && [ "$comm" = "(intro)" ]; then
+            echo "$pid"
+            return 0
+        fi
+    done
+    return 1
+}
 shell=$(tmux -L "$socket" display-message -p -t intro '#{pane_pid}')
-pid=$(pgrep -P "$shell" -x intro)
+pid=$(child_intro "$shell")
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 sleep 1

@@ -154,10 +154,21 @@ window_brightness() {
 }
 lit() { awk -v brightness="${1:-0}" 'BEGIN { exit !(brightness > 0) }'; }
 
+# The intro started by the given shell, found through /proc (no procps).
+child_intro() {
+    local stat pid comm state parent rest
+    for stat in /proc/[0-9]*/stat; do
+        read -r pid comm state parent rest <"$stat" 2>/dev/null || continue
+        if [ "$parent" = "$1" ] && [ "$comm" = "(intro)" ]; then
+            echo "$pid"
+            return 0
+        fi
+    done
+    return 1
+}
+
 intro_pid() {
-    local shell
-    shell=$(tmux -L "$socket" display-message -p -t intro '#{pane_pid}')
-    pgrep -P "$shell" -x intro
+    child_intro "$(tmux -L "$socket" display-message -p -t intro '#{pane_pid}')"
 }
 
 # Dialogue answered 'n' (no sound card), up to the show in its window,
