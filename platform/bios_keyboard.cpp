@@ -79,6 +79,10 @@ void ctrlBreakCheck()
     }
     breakNoted = false;
     emptyBuffer();
+    // Like a runtime-error line, the caret reaches standard output in
+    // graphics mode too: the window closes as the program stops, and the
+    // terminal would be left without a word of why.
+    consoleToStandardOutput = true;
     consoleWriteLine("^C");
     stopProgram(255);
 }
