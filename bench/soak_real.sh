@@ -72,7 +72,15 @@ if [ -z "$window" ]; then
     exit 1
 fi
 shell=$(tmux -L "$socket" display-message -p -t intro '#{pane_pid}')
-pid=$(pgrep -P "$shell" -x intro)
+# The intro started by the pane's shell, found through /proc (no procps).
+pid=""
+for stat in /proc/[0-9]*/stat; do
+    read -r candidate comm _ parent _ <"$stat" 2>/dev/null || continue
+    if [ "$parent" = "$shell" ] && [ "$comm" = "(intro)" ]; then
+        pid=$candidate
+        break
+    fi
+done
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 resident_kib() { awk '/^VmRSS/ { print $2 }' "/proc/$pid/status"; }

@@ -191,8 +191,16 @@ wait_for_text() {
 intro_pid() {
     local shell
     shell=$(tmux -L "$socket" display-message -p -t row '#{pane_pid}' 2>/dev/null)
+    local stat pid comm state parent rest
     for _ in $(seq 50); do
-        pgrep -P "$shell" -x intro && return 0
+        # Through /proc, so that no procps is needed.
+        for stat in /proc/[0-9]*/stat; do
+            read -r pid comm state parent rest <"$stat" 2>/dev/null || continue
+            if [ "$parent" = "$shell" ] && [ "$comm" = "(intro)" ]; then
+                echo "$pid"
+                return 0
+            fi
+        done
         sleep 0.1
     done
     return 1

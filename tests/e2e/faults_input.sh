@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# The real intro with odd input, display and audio: standard input from
+# /dev/null or a pipe (with and without a terminal), no display, an audio
+# device that cannot be opened, the terminal resized during the dialogue and
+# the show. Every row ends with its exit code and line, the terminal as it
+# was, no core, nothing left running and the data files unchanged.
+#
+# Usage: faults_input.sh RUN_FOLDER
+set -u
+# shellcheck source=faults_support/common.sh
+source "$(dirname "$0")/faults_support/common.sh"
+
+if ! have_real_pc; then
+    row_skip "real intro input, display and audio" "the real intro, Xvfb or tmux is missing"
+    faults_summary
+    exit
+fi
+if ! start_xvfb; then
+    row_skip "real intro input, display and audio" "Xvfb did not start"
+    faults_summary
+    exit
+fi
+
+# The show's window id, once it is there.
+window_id() {
+    local id
+    for _ in $(seq 100); do
+        id=$(DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$' 2>/dev/null | head -1)
+        [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits (10 s at most) for a process started here; its status in $code.
+wait_exit() {
+    code=none
+    for _ in $(seq 100); do
+        if ! kill -0 "$1" 2>/dev/null; then
+            wait "$1"
+            code=$?
+            return
+        fi
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
+# Processor time of a process in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+
+# In a terminal, standard input is not the keyboard: the terminal is, so a
+# redirected or piped input changes nothing.
+for input in devnull pipe; do
+    row_dir=$(row_folder "terminal-$input")
+    row_begin "real intro in a terminal, input from $input: dialogue and show as usual, exit 0" "$row_dir"
+    if [ "$input" = devnull ]; then
+        tmux -L "$socket" kill-session -t row >/dev/null 2>&1
+        tmux -L "$socket" -f /dev/null new-session -d -s row -x 100 -y 32 \
+            "cd '$row_dir' && ulimit -c unlimited && stty -g >'$row_dir.stty.before'; DISPLAY=$display '$intro' </dev/null; code=\$?; stty -g >'$row_dir.stty.after'; echo; echo ROW-ENDED; echo \$code >'$row_dir.exit'; sleep 600"
+    else
+        tmux -L "$socket" kill-session -t row >/dev/null 2>&1
+        tmux -L "$socket" -f /dev/null new-session -d -s row -x 100 -y 32 \
+            "cd '$row_dir' && ulimit -c unlimited && stty -g >'$row_dir.stty.before'; printf 'piped keys' | DISPLAY=$display '$intro'; code=\$?; stty -g >'$row_dir.stty.after'; echo; echo ROW-ENDED; echo \$code >'$row_dir.exit'; sleep 600"
+    fi
+    if wait_for_text "[Y/n]:"; then
+        keys n
+        wait_for_window || problem "no window"
+        sleep 0.3
+        keys q
+    else
+        problem "no dialogue"
+    fi
+    finish_intro 0
+    expect_text "$row_dir.out" "It is over now!"
+    row_end
+done
+
+# Without a terminal, the window is the keyboard. Input from /dev/null ends
+# at once and must neither end the program nor make it spin.
+row_dir=$(row_folder "no-terminal-devnull")
+row_begin "real intro without a terminal, input from /dev/null: the window takes the keys, exit 0" "$row_dir"
+(cd "$row_dir" && ulimit -c unlimited && DISPLAY=$display exec setsid "$intro" </dev/null >"$row_dir.out" 2>&1) &
+pid=$!
+if window=$(window_id); then
+    ticks=$(cpu_ticks "$pid")
+    sleep 1
+    ticks=$(($(cpu_ticks "$pid") - ticks))
+    # Waiting for a key costs next to nothing; a loop on the ended input
+    # would take the whole second.
+    [ "$ticks" -lt $(($(getconf CLK_TCK) / 2)) ] || problem "spins while waiting for a key ($ticks ticks in 1 s)"
+    DISPLAY=$display xdotool key --window "$window" n
+    sleep 1
+    DISPLAY=$display xdotool key --window "$(window_id)" q 2>/dev/null
+else
+    problem "no window"
+fi
+wait_exit "$pid"
+expect_exit 0 "$code"
+expect_text "$row_dir.out" "It is over now!"
+row_end
+
+# Without a terminal, keys piped in are typed ahead: 'n' answers, the space
+# ends the show after its first frame, and the pipe's end changes nothing.
+row_dir=$(row_folder "no-terminal-pipe")
+row_begin "real intro without a terminal, keys from a pipe: answered and ended by them, exit 0" "$row_dir"
+(cd "$row_dir" && ulimit -c unlimited && printf 'n ' | DISPLAY=$display setsid "$intro" >"$row_dir.out" 2>&1) &
+pid=$!
+wait_exit "$pid"
+expect_exit 0 "$code"
+expect_text "$row_dir.out" "[Y/n]:"
+expect_text "$row_dir.out" "It is over now!"
+row_end
+
+# No display: one line, exit 1, before the dialogue, the terminal untouched.
+for variant in unset dead; do
+    row_dir=$(row_folder "no-display-$variant")
+    row_begin "real intro, display $variant: one line, exit 1, no dialogue" "$row_dir"
+    tmux -L "$socket" kill-session -t row >/dev/null 2>&1
+    if [ "$variant" = unset ]; then
+        environment="env -u DISPLAY -u WAYLAND_DISPLAY"
+    else
+        environment="env -u WAYLAND_DISPLAY DISPLAY=:9999"
+    fi
+    tmux -L "$socket" -f /dev/null new-session -d -s row -x 100 -y 32 \
+        "cd '$row_dir' && ulimit -c unlimited && stty -g >'$row_dir.stty.before'; $environment '$intro'; code=\$?; stty -g >'$row_dir.stty.after'; echo; echo ROW-ENDED; echo \$code >'$row_dir.exit'; sleep 600"
+    finish_intro 1
+    expect_text "$row_dir.out" "cannot open a display"
+    expect_no_text "$row_dir.out" "[Y/n]"
+    row_end
+done
+
+# An audio device that cannot be opened: no driver of that name, or the
+# disk driver writing into a folder that does not exist. With sound the card
+# is not ready; without it the show runs.
+audio_variants=(
+    "none SDL_AUDIODRIVER=none"
+    "disk-bad-path SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/nonexistent/folder/audio.raw"
+)
+for variant in "${audio_variants[@]}"; do
+    read -r name settings <<<"$variant"
+    # shellcheck disable=SC2086
+    for answers in sound silent; do
+        row_dir=$(row_folder "audio-$name-$answers")
+        if [ "$answers" = sound ]; then
+            row_begin "real intro, audio $name, with sound: card not ready, exit 1" "$row_dir"
+        else
+            row_begin "real intro, audio $name, without sound: the show runs, exit 0" "$row_dir"
+        fi
+        start_intro $settings
+        if ! wait_for_text "[Y/n]:"; then
+            problem "no dialogue"
+        elif [ "$answers" = sound ]; then
+            keys Enter && sleep 0.2 && keys Enter && sleep 0.2 && keys Enter
+        else
+            keys n
+            wait_for_window || problem "no window"
+            sleep 0.3
+            keys q
+        fi
+        if [ "$answers" = sound ]; then
+            finish_intro 1
+            expect_text "$row_dir.out" "Couldn't initialize SoundBlaster, tampio!"
+        else
+            finish_intro 0
+            expect_text "$row_dir.out" "It is over now!"
+        fi
+        row_end
+    done
+done
+
+# The terminal resized in the dialogue and during the show, smaller and
+# larger: nothing breaks, the farewell comes, the modes come back.
+row_dir=$(row_folder "resize")
+row_begin "real intro, terminal resized in the dialogue and the show: exit 0" "$row_dir"
+start_intro
+if wait_for_text "[Y/n]:"; then
+    tmux -L "$socket" resize-window -t row -x 40 -y 12
+    sleep 0.2
+    keys n
+    if wait_for_window; then
+        for size in "20 5" "200 60" "80 25"; do
+            read -r width height <<<"$size"
+            tmux -L "$socket" resize-window -t row -x "$width" -y "$height"
+            sleep 0.3
+        done
+        keys q
+    else
+        problem "no window"
+    fi
+else
+    problem "no dialogue"
+fi
+finish_intro 0
+expect_text "$row_dir.out" "It is over now!"
+row_end
+
+faults_summary
