@@ -241,7 +241,7 @@ case_ctrl_c_at_the_dialogue() {
 }
 
 case_ctrl_c_during_the_show() {
-    local name="Ctrl-C during the show: exit 255, modes restored"
+    local name="Ctrl-C during the show: ^C, exit 255, modes restored"
     if ! start_show; then
         fail "$name" "no window after the dialogue"
         return
@@ -252,6 +252,8 @@ case_ctrl_c_during_the_show() {
     code=$(exit_code)
     if [ "$code" != 255 ]; then
         fail "$name" "exit code $code, expected 255"
+    elif ! pane -S -40 | grep -q '^\^C$'; then
+        fail "$name" "no ^C in the terminal"
     elif ! terminal_restored; then
         fail "$name" "stty -g differs from before"
     else
