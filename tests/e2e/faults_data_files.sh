@@ -14,10 +14,12 @@ source "$(dirname "$0")/faults_support/common.sh"
 as_reader=()
 unreadable_skip=""
 if [ "$(id -u)" -eq 0 ]; then
-    if setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+    # nobody must also reach the programs and the row folders.
+    if setpriv --reuid=65534 --regid=65534 --clear-groups \
+        sh -c "'$capture' --help && test -r '$work' && test -x '$work'" >/dev/null 2>&1; then
         as_reader=(setpriv --reuid=65534 --regid=65534 --clear-groups)
     else
-        unreadable_skip="running as root and cannot become nobody, so mode 000 is still readable"
+        unreadable_skip="running as root and nobody cannot be had or cannot reach the programs, so mode 000 is still readable"
     fi
 fi
 
