@@ -15,8 +15,11 @@
 # over the run; resident memory at the end no more than 1 MiB above the
 # start.
 set -u
-cd "$(dirname "$0")/.."
-run_folder=$(cd "${1:-build/run}" && pwd)
+if [ -n "${1:-}" ]; then
+    run_folder=$(cd "$1" && pwd) || exit 1
+else
+    run_folder=$(cd "$(dirname "$0")/../build/run" && pwd) || exit 1
+fi
 seconds=${2:-600}
 
 for tool in Xvfb tmux xdotool; do
