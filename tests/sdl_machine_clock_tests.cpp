@@ -34,17 +34,16 @@ TEST(MachineClock, LateWakeReadsTheTargetThenCatchesUp)
     clock.wokeUp(target, woke);
     EXPECT_EQ(clock.read(woke), target);
 
+    const uint64_t caughtUp = target + MachineClock::kCaughtUpAfterNanoseconds;
     uint64_t previous = target;
-    for (uint64_t host = woke + kMicro; host <= woke + MachineClock::kCatchUpNanoseconds;
-         host += 7 * kMicro) {
+    for (uint64_t host = woke + kMicro; host <= caughtUp; host += 7 * kMicro) {
         const uint64_t machine = clock.read(host);
         ASSERT_GT(machine, previous) << host - woke;
         ASSERT_LE(machine, host);
         previous = machine;
     }
-    EXPECT_EQ(clock.read(woke + MachineClock::kCatchUpNanoseconds),
-              woke + MachineClock::kCatchUpNanoseconds);
-    EXPECT_EQ(clock.read(woke + 10 * kMilli), woke + 10 * kMilli);
+    EXPECT_EQ(clock.read(caughtUp), caughtUp);
+    EXPECT_EQ(clock.read(caughtUp + 5 * kMilli), caughtUp + 5 * kMilli);
 }
 
 TEST(MachineClock, HostTimeOfInvertsTheCatchUp)
@@ -73,14 +72,14 @@ TEST(MachineClock, StallLongerThanHalfARefreshIsNotHidden)
 }
 
 // The retrace loop on a busy host: sleep to each refresh's start, wake up to
-// 4 ms late, work for up to 2 ms. Every wake must read inside the pulse and
+// 10 ms late, work for up to 1.5 ms. Every wake must read inside the pulse and
 // the refreshes must stay on the host's grid.
 TEST(MachineClock, BusyHostStillSeesEveryPulseOnTheGrid)
 {
     MachineClock clock;
     std::mt19937_64 random(7);
-    std::uniform_int_distribution<uint64_t> lateness(0, 4 * kMilli);
-    std::uniform_int_distribution<uint64_t> work(100 * kMicro, 2 * kMilli);
+    std::uniform_int_distribution<uint64_t> lateness(0, 10 * kMilli);
+    std::uniform_int_distribution<uint64_t> work(100 * kMicro, 1500 * kMicro);
     uint64_t host = 0;
     uint64_t lastMachine = 0;
     for (uint64_t refresh = 1; refresh <= 5000; ++refresh) {
