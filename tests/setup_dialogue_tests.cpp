@@ -8,7 +8,6 @@
 #include "driver/program_state.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
-#include "platform/shared_hardware.h"
 #include "platform/voice/voice_recorder.h"
 #include "sound/music.h"
 #include "sound/voice_driver.h"
@@ -226,39 +225,20 @@ TEST_F(SetupDialogue, ExtendedKeyAtTheIrqQuestionEndsTheShowAfterOneFrame)
 }
 
 // The headless PC types every key ahead, but a Ctrl-Break must come while
-// the program waits at a question. This taps the keyboard service and
-// breaks at the chosen key read, passing every event on to the PC.
-class BreakAtKeyRead {
-  public:
-    explicit BreakAtKeyRead(int keyRead) : passOn_(machine::programEventTap)
-    {
-        keyReadsLeft = keyRead;
-        passOn = passOn_;
-        machine::programEventTap = tap;
-    }
-    ~BreakAtKeyRead() { machine::programEventTap = passOn_; }
-    BreakAtKeyRead(const BreakAtKeyRead&) = delete;
-    BreakAtKeyRead& operator=(const BreakAtKeyRead&) = delete;
-
-  private:
-    static void tap(machine::ProgramEvent event)
-    {
-        if (event == machine::ProgramEvent::keyRead && --keyReadsLeft == 0) {
+// the program waits at a question: it is typed at the chosen key read.
+void breakAtKeyRead(uint32_t question)
+{
+    headless::onKeyRead([question](uint32_t reads) {
+        if (reads == question) {
             headless::typeCtrlBreak();
         }
-        if (passOn != nullptr) {
-            passOn(event);
-        }
-    }
-    static inline int keyReadsLeft = 0;
-    static inline void (*passOn)(machine::ProgramEvent) = nullptr;
-    void (*passOn_)(machine::ProgramEvent);
-};
+    });
+}
 
 TEST_F(SetupDialogue, CtrlBreakAtAQuestionStopsWithCaretCAndExitCode255)
 {
     struct Case {
-        int question;
+        uint32_t question;
         std::string transcript;
         std::optional<uint16_t> port;
     };
@@ -271,7 +251,7 @@ TEST_F(SetupDialogue, CtrlBreakAtAQuestionStopsWithCaretCAndExitCode255)
         SCOPED_TRACE(c.question);
         headless::powerOn();
         typeScript({{'y'}, {'3'}, {'5'}});
-        const BreakAtKeyRead breakAt(c.question);
+        breakAtKeyRead(c.question);
         const DialogueOutcome outcome = runTypedDialogue();
         EXPECT_EQ(outcome.run.exitCode, 255);
         EXPECT_EQ(outcome.run.output, c.transcript);

@@ -47,6 +47,12 @@ void holdRetrace(bool held);
 // inside it are seen by that very test. Pass nullptr to remove.
 void onFramePass(std::function<void(uint32_t passes)> observer);
 
+// Called each time the program asks for a key with readKey, before it looks
+// at the buffer, with the number of reads so far (1 for the first); keys and
+// a Ctrl-Break typed inside it are what that read sees. Pass nullptr to
+// remove.
+void onKeyRead(std::function<void(uint32_t reads)> observer);
+
 // Passes of the frame loop done so far in this run.
 uint32_t framePassesDone();
 

@@ -21,7 +21,9 @@ struct NobodyLeftToType {};
 
 std::function<void(uint32_t)> framePassObserver;
 std::function<void()> showStartsObserver;
+std::function<void(uint32_t)> keyReadObserver;
 uint32_t framePasses = 0;
+uint32_t keyReads = 0;
 bool showStarted = false;
 bool keyReadInGraphics = false;
 std::string transcript;
@@ -41,6 +43,9 @@ bool inGraphicsMode()
 // begun and its keyPressed calls are the drain's.
 void watchProgram(machine::ProgramEvent event)
 {
+    if (event == machine::ProgramEvent::keyRead && keyReadObserver) {
+        keyReadObserver(++keyReads);
+    }
     if (!inGraphicsMode()) {
         return;
     }
@@ -75,6 +80,7 @@ void recordConsole(uint8_t character)
 void startRun()
 {
     framePasses = 0;
+    keyReads = 0;
     showStarted = false;
     keyReadInGraphics = false;
     transcript.clear();
@@ -90,6 +96,7 @@ void powerOn(const PowerOnSettings& settings)
     virtualClockNanoseconds = 0;
     framePassObserver = nullptr;
     showStartsObserver = nullptr;
+    keyReadObserver = nullptr;
     startRun();
     machine::powerOn(settings.freeConventionalBytes);
     machine::memoryArenaLayOut(settings.freeConventionalBytes, settings.heapStartOffset);
@@ -112,6 +119,11 @@ void holdRetrace(bool held)
 void onFramePass(std::function<void(uint32_t passes)> observer)
 {
     framePassObserver = std::move(observer);
+}
+
+void onKeyRead(std::function<void(uint32_t reads)> observer)
+{
+    keyReadObserver = std::move(observer);
 }
 
 uint32_t framePassesDone()
