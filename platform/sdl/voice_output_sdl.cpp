@@ -13,6 +13,8 @@
 // after the one that carried the last sample before it: by then the device
 // has consumed that sample.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -271,6 +273,36 @@ class DeviceLock {
     DeviceLock& operator=(const DeviceLock&) = delete;
 };
 
+// The host's sound libraries print their own complaints to standard error
+// when no device answers, which is the terminal the dialogue stands in. The
+// intro says in its own line that the card is not ready, so while the device
+// is looked for their words go nowhere.
+class QuietStandardError {
+  public:
+    QuietStandardError() : saved_(dup(STDERR_FILENO))
+    {
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && nowhere >= 0) {
+            dup2(nowhere, STDERR_FILENO);
+        }
+        if (nowhere >= 0) {
+            close(nowhere);
+        }
+    }
+    ~QuietStandardError()
+    {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved_;
+};
+
 } // namespace
 
 namespace voice {
@@ -282,6 +314,7 @@ EmulatedCard outputCard()
 
 bool outputOpen()
 {
+    const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
