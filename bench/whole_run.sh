@@ -14,7 +14,7 @@
 #
 # Usage: bench/whole_run.sh [RUN_FOLDER [RUNS [SECONDS]]]
 #   RUN_FOLDER  the folder with intro, intro-capture and their data files
-#               (default build/run; use a Release build)
+#               (default build/run beside bench/; use a Release build)
 #   RUNS        runs per figure (default 5)
 #   SECONDS     how long each show is measured (default 20)
 # Environment: DOSBOX_CYCLES (default auto) is DOSBox's cycles setting.
@@ -23,9 +23,14 @@
 # log uses), nasm, dosbox and hyperfine; a part whose tools are missing is
 # skipped and says so.
 set -u
+# The run folder as given, from wherever the script is called.
+if [ -n "${1:-}" ]; then
+    run_folder=$(cd "$1" && pwd) || exit 1
+else
+    run_folder=$(cd "$(dirname "$0")/../build/run" && pwd) || exit 1
+fi
 cd "$(dirname "$0")/.."
 bench_folder=$(pwd)/bench
-run_folder=$(cd "${1:-build/run}" && pwd)
 runs=${2:-5}
 seconds=${3:-20}
 cycles=${DOSBOX_CYCLES:-auto}
@@ -145,7 +150,11 @@ dosbox_run() {
         sleep 0.005
     done
     if [ -z "$window" ]; then
-        echo "FAIL: DOSBox did not run the load" >&2
+        echo "DOSBox did not run the load:" >&2
+        tail -5 "$work/dosbox.out" >&2
+        kill "$dosbox_pid" 2>/dev/null
+        wait "$dosbox_pid" 2>/dev/null
+        dosbox_pid=""
         return 1
     fi
     sleep 1
@@ -225,9 +234,16 @@ for run in $(seq "$runs"); do
          /^processor share/ { share = $3; sub(/%/, "", share) }
          END { print share, mean, worst, lost, twice }' "$work/pacing.out" >>"$work/pacing.txt"
     if [ "$dosbox_ready" = 1 ]; then
-        dosbox_run >>"$work/dosbox.txt" || exit 1
+        # One retry: DOSBox now and then fails to open its window.
+        if ! dosbox_run >>"$work/dosbox.txt" && ! dosbox_run >>"$work/dosbox.txt"; then
+            echo "FAIL: DOSBox did not run the load twice in a row" >&2
+            exit 1
+        fi
     fi
     intro_start >>"$work/start.txt" || exit 1
+    for figures in pacing dosbox start; do
+        [ -s "$work/$figures.txt" ] && echo "  $figures: $(tail -1 "$work/$figures.txt")" >&2
+    done
 done
 
 column_median() { awk -v c="$2" '{ print $c }' "$1" | median; }
