@@ -64,7 +64,7 @@ void play(const uint8_t* data, size_t size)
 {
     uint16_t status = 0;
     voice::Playback playback;
-    playback.begin(std::vector<uint8_t>(data, data + size), &status);
+    playback.begin(std::span<const uint8_t>(data, size), &status);
     check(status != 0);
     for (int piece = 0; piece < kMostCalls && playback.playing(); ++piece) {
         const voice::PlaybackPiece next = playback.peek();

@@ -169,11 +169,11 @@ void outputSpeaker(bool on)
     output.speakerOn = on;
 }
 
-void outputPlay(std::vector<uint8_t> bytes, uint16_t* statusWord)
+void outputPlay(std::span<const uint8_t> bytes, uint16_t* statusWord)
 {
     stopPlaying();
     const uint64_t now = machine::nowNanoseconds();
-    output.playback.begin(std::move(bytes), statusWord);
+    output.playback.begin(bytes, statusWord);
     output.stretchStart = now;
     output.stretchRateHz = 0;
     output.stretchHeard = 0;

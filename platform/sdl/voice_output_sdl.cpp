@@ -358,11 +358,11 @@ void outputSpeaker(bool on)
     output.speakerOn = on;
 }
 
-void outputPlay(std::vector<uint8_t> bytes, uint16_t* statusWord)
+void outputPlay(std::span<const uint8_t> bytes, uint16_t* statusWord)
 {
     DeviceLock lock;
     forgetBlock();
-    output.playback.begin(std::move(bytes), statusWord);
+    output.playback.begin(bytes, statusWord);
 }
 
 // The device's own thread keeps the time here.

@@ -13,8 +13,8 @@
 // initialised. Functions 1, 2, 4, 5 and 9, and every number not listed, leave
 // AX as it came.
 #include <cstdint>
+#include <span>
 #include <utility>
-#include <vector>
 
 #include "platform/machine.h"
 #include "platform/shared_hardware.h"
@@ -82,7 +82,7 @@ uint16_t initialise()
 
 // The driver reads from the block's address to the end of the memory block
 // that holds it; an address in no block holds no voice data.
-std::vector<uint8_t> blockBytes(FarPointer address)
+std::span<const uint8_t> blockBytes(FarPointer address)
 {
     const uint32_t linear = linearAddress(address);
     uint32_t blockStart = 0;
@@ -94,7 +94,7 @@ std::vector<uint8_t> blockBytes(FarPointer address)
     if (bytes == nullptr) {
         return {};
     }
-    return std::vector<uint8_t>(bytes, bytes + (blockEnd - linear));
+    return {bytes, blockEnd - linear};
 }
 
 uint16_t play(FarPointer address)

@@ -8,7 +8,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "platform/pc.h"
 
@@ -38,7 +38,7 @@ void outputSpeaker(bool on);
 // Starts a block (its bytes, copied from memory), replacing the one that
 // plays. The status word, which may be null, is non-zero from now until the
 // block's last sample has been heard.
-void outputPlay(std::vector<uint8_t> bytes, uint16_t* statusWord);
+void outputPlay(std::span<const uint8_t> bytes, uint16_t* statusWord);
 
 // The machine's clock has moved on.
 void outputService();

@@ -8,9 +8,17 @@ namespace voice {
 // The program reads the word whole at any moment, from its own thread.
 static_assert(std::atomic_ref<uint16_t>::required_alignment <= alignof(uint16_t));
 
-void Playback::begin(std::vector<uint8_t> bytes, uint16_t* statusWord)
+// A DOS memory block holds at most 64 KB.
+constexpr size_t kLargestBlockBytes = 65536;
+
+Playback::Playback()
 {
-    bytes_ = std::move(bytes);
+    bytes_.reserve(kLargestBlockBytes);
+}
+
+void Playback::begin(std::span<const uint8_t> bytes, uint16_t* statusWord)
+{
+    bytes_.assign(bytes.begin(), bytes.end());
     decoder_ = VocDecoder(bytes_.data(), bytes_.size());
     statusWord_ = statusWord;
     playing_ = true;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/voice/voc_decoder.h"
@@ -30,8 +31,13 @@ struct PlaybackPiece {
 
 class Playback {
   public:
-    // Starts a block: the status word (if any) becomes non-zero at once.
-    void begin(std::vector<uint8_t> bytes, uint16_t* statusWord);
+    // Room for the largest memory block from the start, so that starting a
+    // block in the frame loop never allocates.
+    Playback();
+
+    // Starts a block, copying its bytes: the status word (if any) becomes
+    // non-zero at once.
+    void begin(std::span<const uint8_t> bytes, uint16_t* statusWord);
 
     // Drops the block, leaving the status word as it stands.
     void abandon();
