@@ -6,7 +6,7 @@
 #
 # Usage: faults_data_files.sh RUN_FOLDER
 set -u
-# shellcheck source=faults_support/common.sh
+# shellcheck source=SCRIPTDIR/faults_support/common.sh
 source "$(dirname "$0")/faults_support/common.sh"
 
 # Mode 000 stops only a user without root's override: as root, the row

@@ -7,7 +7,7 @@
 #
 # Usage: faults_input.sh RUN_FOLDER
 set -u
-# shellcheck source=faults_support/common.sh
+# shellcheck source=SCRIPTDIR/faults_support/common.sh
 source "$(dirname "$0")/faults_support/common.sh"
 
 if ! have_real_pc; then
@@ -119,12 +119,12 @@ for variant in unset dead; do
     row_begin "real intro, display $variant: one line, exit 1, no dialogue" "$row_dir"
     tmux -L "$socket" kill-session -t row >/dev/null 2>&1
     if [ "$variant" = unset ]; then
-        environment="env -u DISPLAY -u WAYLAND_DISPLAY"
+        display_env="env -u DISPLAY -u WAYLAND_DISPLAY"
     else
-        environment="env -u WAYLAND_DISPLAY DISPLAY=:9999"
+        display_env="env -u WAYLAND_DISPLAY DISPLAY=:9999"
     fi
     tmux -L "$socket" -f /dev/null new-session -d -s row -x 100 -y 32 \
-        "cd '$row_dir' && ulimit -c unlimited && stty -g >'$row_dir.stty.before'; $environment '$intro'; code=\$?; stty -g >'$row_dir.stty.after'; echo; echo ROW-ENDED; echo \$code >'$row_dir.exit'; sleep 600"
+        "cd '$row_dir' && ulimit -c unlimited && stty -g >'$row_dir.stty.before'; $display_env '$intro'; code=\$?; stty -g >'$row_dir.stty.after'; echo; echo ROW-ENDED; echo \$code >'$row_dir.exit'; sleep 600"
     finish_intro 1
     expect_text "$row_dir.out" "cannot open a display"
     expect_no_text "$row_dir.out" "[Y/n]"

@@ -9,7 +9,7 @@
 #
 # Usage: faults_signals.sh RUN_FOLDER
 set -u
-# shellcheck source=faults_support/common.sh
+# shellcheck source=SCRIPTDIR/faults_support/common.sh
 source "$(dirname "$0")/faults_support/common.sh"
 
 declare -A signal_number=([INT]=2 [HUP]=1 [TERM]=15)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the fault scripts (tests/e2e/faults_*.sh): a folder of copied
 # data files for each row, the real intro in a tmux pane on a virtual X
 # server, and the checks every row ends with: the exit code and message, the
@@ -191,11 +192,11 @@ wait_for_text() {
 intro_pid() {
     local shell
     shell=$(tmux -L "$socket" display-message -p -t row '#{pane_pid}' 2>/dev/null)
-    local stat pid comm state parent rest
+    local stat pid comm parent
     for _ in $(seq 50); do
         # Through /proc, so that no procps is needed.
         for stat in /proc/[0-9]*/stat; do
-            read -r pid comm state parent rest <"$stat" 2>/dev/null || continue
+            read -r pid comm _ parent _ <"$stat" 2>/dev/null || continue
             if [ "$parent" = "$shell" ] && [ "$comm" = "(intro)" ]; then
                 echo "$pid"
                 return 0
@@ -246,8 +247,9 @@ finish_intro() {
     done
     [ -z "$leftover" ] || problem "processes left behind:$leftover"
     if [ "$code" != none ]; then
-        [ -s "$row_dir.stty.after" ] && cmp -s "$row_dir.stty.before" "$row_dir.stty.after" ||
+        if [ ! -s "$row_dir.stty.after" ] || ! cmp -s "$row_dir.stty.before" "$row_dir.stty.after"; then
             problem "terminal modes not restored (stty -g differs)"
+        fi
         # The shell's marker must come in the terminal's own colours: any
         # colour left set would show as a code before it.
         local marker
