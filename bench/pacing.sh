@@ -24,43 +24,28 @@ for tool in Xvfb tmux xdotool; do
     fi
 done
 
+# shellcheck source=SCRIPTDIR/../tests/e2e/support/x_session.sh
+source tests/e2e/support/x_session.sh
 work=$(mktemp -d)
 socket="intro-pacing-$$"
-xvfb_pid=""
 cleanup() {
     tmux -L "$socket" kill-server >/dev/null 2>&1
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
+    stop_private_xvfb
     [ -n "${PACING_KEEP_LOG:-}" ] && cp "$work/retraces.log" "$PACING_KEEP_LOG"
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -br 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-display=":$(head -1 "$work/display")"
+# A server that does not start shows no window, which is told below.
+start_private_xvfb 1920x1200x24 /dev/null
 
 # Without a sound card, so that the measure needs no audio device.
 tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
     "cd '$run_folder' && DISPLAY=$display INTRO_PACING_LOG='$work/retraces.log' ./intro; sleep 600"
-for _ in $(seq 100); do
-    tmux -L "$socket" capture-pane -p -t intro | grep -qF "[Y/n]:" && break
-    sleep 0.1
-done
-tmux -L "$socket" send-keys -t intro n
+wait_for_text "[Y/n]:"
+keys n
 
-window=""
-for _ in $(seq 100); do
-    window=$(DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
+window=$(window_id)
 if [ -z "$window" ]; then
     echo "FAIL: the show's window did not open" >&2
     exit 1
@@ -68,31 +53,17 @@ fi
 if [ -n "$size" ]; then
     DISPLAY=$display xdotool windowsize "$window" "${size%x*}" "${size#*x}"
 fi
-# The intro started by the given shell, found through /proc (no procps).
-child_intro() {
-    local stat pid comm state parent rest
-    for stat in /proc/[0-9]*/stat; do
-        read -r pid comm state parent rest <"$stat" 2>/dev/null || continue
-        if [ "$parent" = "$1" ] && [ "$comm" = "(intro)" ]; then
-            echo "$pid"
-            return 0
-        fi
-    done
-    return 1
-}
-shell=$(tmux -L "$socket" display-message -p -t intro '#{pane_pid}')
-pid=$(child_intro "$shell")
+pid=$(child_intro "$(pane_shell)")
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 sleep 1
-ticks_before=$(cpu_ticks)
+ticks_before=$(cpu_ticks "$pid")
 time_before=$(date +%s.%N)
 sleep "$seconds"
-ticks_after=$(cpu_ticks)
+ticks_after=$(cpu_ticks "$pid")
 time_after=$(date +%s.%N)
 geometry=$(DISPLAY=$display xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 
-tmux -L "$socket" send-keys -t intro q
+keys q
 for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
