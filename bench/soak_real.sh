@@ -29,15 +29,13 @@ for tool in Xvfb tmux xdotool; do
     fi
 done
 
+# shellcheck source=SCRIPTDIR/../tests/e2e/support/x_session.sh
+source "$(dirname "$0")/../tests/e2e/support/x_session.sh"
 work=$(mktemp -d)
 socket="intro-soak-$$"
-xvfb_pid=""
 cleanup() {
     tmux -L "$socket" kill-server >/dev/null 2>&1
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
+    stop_private_xvfb
     [ -n "${SOAK_KEEP_LOG:-}" ] && cp "$work/retraces.log" "$SOAK_KEEP_LOG"
     rm -rf "$work"
 }
@@ -47,48 +45,25 @@ trap cleanup EXIT
 cp "$run_folder/intro6.dat" "$run_folder/music" "$run_folder/CT-VOICE.DRV" "$work/"
 sha256sum "$work/intro6.dat" "$work/music" "$work/CT-VOICE.DRV" >"$work/data.sha256"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -br 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-display=":$(head -1 "$work/display")"
+# A server that does not start shows no window, which is told below.
+start_private_xvfb 1280x1024x24 /dev/null
 
 # Without a sound card, so that the run needs no audio device.
 tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
     "cd '$work' && DISPLAY=$display INTRO_PACING_LOG='$work/retraces.log' '$run_folder/intro'; echo \$? >'$work/exit'; sleep 600"
-for _ in $(seq 100); do
-    tmux -L "$socket" capture-pane -p -t intro | grep -qF "[Y/n]:" && break
-    sleep 0.1
-done
-tmux -L "$socket" send-keys -t intro n
+wait_for_text "[Y/n]:"
+keys n
 
-window=""
-for _ in $(seq 100); do
-    window=$(DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
+window=$(window_id)
 if [ -z "$window" ]; then
     echo "FAIL: the show's window did not open" >&2
     exit 1
 fi
-shell=$(tmux -L "$socket" display-message -p -t intro '#{pane_pid}')
-# The intro started by the pane's shell, found through /proc (no procps).
-pid=""
-for stat in /proc/[0-9]*/stat; do
-    read -r candidate comm _ parent _ <"$stat" 2>/dev/null || continue
-    if [ "$parent" = "$shell" ] && [ "$comm" = "(intro)" ]; then
-        pid=$candidate
-        break
-    fi
-done
+pid=$(child_intro "$(pane_shell)")
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 resident_kib() { awk '/^VmRSS/ { print $2 }' "/proc/$pid/status"; }
 sleep 1
-ticks_before=$(cpu_ticks)
+ticks_before=$(cpu_ticks "$pid")
 resident_before=$(resident_kib)
 time_before=$(date +%s.%N)
 sleep "$seconds"
@@ -96,11 +71,11 @@ if ! kill -0 "$pid" 2>/dev/null; then
     echo "FAIL: the intro ended by itself during the soak" >&2
     exit 1
 fi
-ticks_after=$(cpu_ticks)
+ticks_after=$(cpu_ticks "$pid")
 resident_after=$(resident_kib)
 time_after=$(date +%s.%N)
 
-tmux -L "$socket" send-keys -t intro q
+keys q
 for _ in $(seq 100); do
     [ -s "$work/exit" ] && break
     sleep 0.1
