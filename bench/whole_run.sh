@@ -44,17 +44,15 @@ for tool in Xvfb tmux xdotool python3; do
     fi
 done
 
+# shellcheck source=SCRIPTDIR/../tests/e2e/support/x_session.sh
+source tests/e2e/support/x_session.sh
 work=$(mktemp -d)
 socket="intro-whole-run-$$"
-xvfb_pid=""
 dosbox_pid=""
 cleanup() {
     tmux -L "$socket" kill-server >/dev/null 2>&1
     [ -n "$dosbox_pid" ] && kill "$dosbox_pid" 2>/dev/null
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
+    stop_private_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -70,14 +68,9 @@ cpu_seconds() { awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/pr
 peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 now() { echo "$EPOCHREALTIME"; }
 
-# The same virtual X server as bench/pacing.sh starts for itself.
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -br 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-display=":$(head -1 "$work/display")"
+# The same virtual X server as bench/pacing.sh starts for itself; one that
+# does not start shows no window, which the runs tell.
+start_private_xvfb 1920x1200x24 /dev/null
 
 # The intro started as a terminal user starts it, with the clock readings of
 # its start written just before the program image replaces the launcher (on
