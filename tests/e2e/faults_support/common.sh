@@ -13,6 +13,8 @@ if [ $# -lt 1 ] || [ ! -x "$1/intro-capture" ]; then
     exit 2
 fi
 run_folder=$(cd "$1" && pwd)
+# shellcheck source=SCRIPTDIR/../support/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 capture="$run_folder/intro-capture"
 intro="$run_folder/intro"
 data_files=(intro6.dat music CT-VOICE.DRV)
@@ -21,8 +23,10 @@ work=$(mktemp -d)
 # Other users (the row that reads as nobody) must reach the row folders.
 chmod 755 "$work"
 socket="intro-faults-$$"
-xvfb_pid=""
-display=""
+# Every row's pane is the session row; a row's dialogue and farewell are
+# looked for in its last 100 lines.
+session=row
+pane_history=100
 passed=0
 failed=0
 skipped=0
@@ -38,10 +42,7 @@ faults_cleanup() {
         "$work"/*) kill -KILL "${proc#/proc/}" 2>/dev/null ;;
         esac
     done
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
+    stop_private_xvfb
     rm -rf "$work"
 }
 trap faults_cleanup EXIT
@@ -146,21 +147,13 @@ have_real_pc() {
     [ -x "$intro" ] && command -v Xvfb >/dev/null 2>&1 && command -v tmux >/dev/null 2>&1
 }
 
-# A virtual X server on a display number it picks itself, so that scripts
-# side by side do not meet.
+# One virtual X server for all the rows of a script.
 start_xvfb() {
     [ -n "$xvfb_pid" ] && return 0
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    if [ ! -s "$work/display" ]; then
+    if ! start_private_xvfb 1024x768x24 "$work/xvfb.log"; then
         echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
         return 1
     fi
-    display=":$(head -1 "$work/display")"
 }
 
 # The real intro in a fresh 100x32 pane, run in the row folder with cores
@@ -176,32 +169,12 @@ start_intro() {
     tmux -L "$socket" -f /dev/null new-session -d -s row -x 100 -y 32 \
         "cd '$row_dir' && ulimit -c unlimited && stty -g >'$row_dir.stty.before'; ${intro_runner[*]} env ${environment[*]} '$intro'; code=\$?; stty -g >'$row_dir.stty.after'; echo; echo ROW-ENDED; echo \$code >'$row_dir.exit'; sleep 600"
 }
-pane() { tmux -L "$socket" capture-pane -p -t row "$@"; }
-keys() { tmux -L "$socket" send-keys -t row "$@"; }
-
-wait_for_text() {
-    local text=$1 tenths=$((${2:-10} * 10))
-    for _ in $(seq "$tenths"); do
-        pane -S -100 | grep -qF -- "$text" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# The intro's pid, a child of the pane's shell.
+# The intro's pid, a child of the pane's shell, given 5 s to be started.
 intro_pid() {
     local shell
-    shell=$(tmux -L "$socket" display-message -p -t row '#{pane_pid}' 2>/dev/null)
-    local stat pid comm parent
+    shell=$(pane_shell 2>/dev/null)
     for _ in $(seq 50); do
-        # Through /proc, so that no procps is needed.
-        for stat in /proc/[0-9]*/stat; do
-            read -r pid comm _ parent _ <"$stat" 2>/dev/null || continue
-            if [ "$parent" = "$shell" ] && [ "$comm" = "(intro)" ]; then
-                echo "$pid"
-                return 0
-            fi
-        done
+        child_intro "$shell" && return 0
         sleep 0.1
     done
     return 1
@@ -210,13 +183,7 @@ intro_pid() {
 window_open() {
     DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$' >/dev/null 2>&1
 }
-wait_for_window() {
-    for _ in $(seq 100); do
-        window_open && return 0
-        sleep 0.1
-    done
-    return 1
-}
+wait_for_window() { window_id >/dev/null; }
 
 # Waits for the intro to end (15 s at most), then checks the exit code, the
 # terminal's modes and colours, and saves the pane's text in $row_dir.out.
@@ -236,7 +203,7 @@ finish_intro() {
     # Before the pane goes (and hangs up on its group), nothing but its shell
     # and the shell's closing sleep may still be in the row folder.
     local shell proc pid leftover=""
-    shell=$(tmux -L "$socket" display-message -p -t row '#{pane_pid}' 2>/dev/null)
+    shell=$(pane_shell 2>/dev/null)
     for proc in /proc/[0-9]*; do
         pid=${proc#/proc/}
         [ "$(readlink "$proc/cwd" 2>/dev/null)" = "$row_dir" ] || continue

@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2154 # work and socket: the sourcing script's
 # The real intro in a tmux pane on a virtual X server of its own, as the
 # end-to-end scripts and the benchmarks run it: the server, the pane, the
 # intro's window and process, and the process's processor time.
@@ -71,9 +71,9 @@ pane_shell() { tmux -L "$socket" display-message -p -t "${session:-intro}" '#{pa
 
 # The intro started by the given shell, found through /proc (no procps).
 child_intro() {
-    local stat pid comm state parent rest
+    local stat pid comm parent
     for stat in /proc/[0-9]*/stat; do
-        read -r pid comm state parent rest <"$stat" 2>/dev/null || continue
+        read -r pid comm _ parent _ <"$stat" 2>/dev/null || continue
         if [ "$parent" = "$1" ] && [ "$comm" = "(intro)" ]; then
             echo "$pid"
             return 0
@@ -87,6 +87,7 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 # Waits (10 s at most) for a process this shell started to end: its status
 # in $code, or none and a failure while it still runs.
+# shellcheck disable=SC2034 # code is the caller's
 wait_exit() {
     code=none
     for _ in $(seq 100); do
