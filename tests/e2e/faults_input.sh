@@ -21,34 +21,16 @@ if ! start_xvfb; then
     exit
 fi
 
-# The show's window id, once it is there.
-window_id() {
-    local id
-    for _ in $(seq 100); do
-        id=$(DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$' 2>/dev/null | head -1)
-        [ -n "$id" ] && echo "$id" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # Waits (10 s at most) for a process started here; its status in $code.
-wait_exit() {
-    code=none
-    for _ in $(seq 100); do
-        if ! kill -0 "$1" 2>/dev/null; then
-            wait "$1"
-            code=$?
-            return
-        fi
-        sleep 0.1
-    done
+# One still running then is killed, and its code is none.
+wait_exit_or_kill() {
+    wait_exit "$1" && return
     kill -KILL "$1" 2>/dev/null
     wait "$1" 2>/dev/null
 }
 
-# Processor time of a process in clock ticks.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# Processor time of a process in clock ticks, 0 once it has gone.
+ticks_of() { cpu_ticks "$1" 2>/dev/null || echo 0; }
 
 # In a terminal, standard input is not the keyboard: the terminal is, so a
 # redirected or piped input changes nothing.
@@ -84,9 +66,9 @@ row_begin "real intro without a terminal, input from /dev/null: the window takes
 (cd "$row_dir" && ulimit -c unlimited && DISPLAY=$display exec setsid "$intro" </dev/null >"$row_dir.out" 2>&1) &
 pid=$!
 if window=$(window_id); then
-    ticks=$(cpu_ticks "$pid")
+    ticks=$(ticks_of "$pid")
     sleep 1
-    ticks=$(($(cpu_ticks "$pid") - ticks))
+    ticks=$(($(ticks_of "$pid") - ticks))
     # Waiting for a key costs next to nothing; a loop on the ended input
     # would take the whole second.
     [ "$ticks" -lt $(($(getconf CLK_TCK) / 2)) ] || problem "spins while waiting for a key ($ticks ticks in 1 s)"
@@ -96,7 +78,7 @@ if window=$(window_id); then
 else
     problem "no window"
 fi
-wait_exit "$pid"
+wait_exit_or_kill "$pid"
 expect_exit 0 "$code"
 expect_text "$row_dir.out" "It is over now!"
 row_end
@@ -107,7 +89,7 @@ row_dir=$(row_folder "no-terminal-pipe")
 row_begin "real intro without a terminal, keys from a pipe: answered and ended by them, exit 0" "$row_dir"
 (cd "$row_dir" && ulimit -c unlimited && printf 'n ' | DISPLAY=$display setsid "$intro" >"$row_dir.out" 2>&1) &
 pid=$!
-wait_exit "$pid"
+wait_exit_or_kill "$pid"
 expect_exit 0 "$code"
 expect_text "$row_dir.out" "[Y/n]:"
 expect_text "$row_dir.out" "It is over now!"
