@@ -10,6 +10,8 @@ if [ $# -ne 1 ] || [ ! -x "$1/intro" ]; then
     exit 2
 fi
 run_folder=$(cd "$1" && pwd)
+# shellcheck source=SCRIPTDIR/support/x_session.sh
+source "$(dirname "$0")/support/x_session.sh"
 
 for tool in Xvfb tmux; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -29,34 +31,22 @@ work=$(mktemp -d)
 # killed may still answer a new session on its socket.
 runs=0
 socket="intro-e2e-$$-0"
-xvfb_pid=""
+# The dialogue and the farewell are looked for in the pane's last 40 lines.
+pane_history=40
 cleanup() {
     for index in $(seq 0 "$runs"); do
         tmux -L "intro-e2e-$$-$index" kill-server >/dev/null 2>&1
     done
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
+    stop_private_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A virtual X server on a display number it picks itself, so that runs side
-# by side do not meet. -br: a black root, so the window's pixels are the
-# only light there is.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
+if ! start_private_xvfb 1280x1024x24 "$work/xvfb.log"; then
     echo "FAIL: Xvfb did not start" >&2
     cat "$work/xvfb.log" >&2
     exit 1
 fi
-display=":$(head -1 "$work/display")"
 export DISPLAY="$display"
 
 # Closing a window is a request from the window manager: a WM_PROTOCOLS
@@ -109,18 +99,6 @@ start_intro() {
     tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
         "cd '$run_folder' && ulimit -c 0; stty -g >'$work/stty.before'; DISPLAY=$display SDL_AUDIODRIVER=dummy ./intro; code=\$?; stty -g >'$work/stty.after'; echo EXIT=\$code; echo \$code >'$work/exit'; sleep 600"
 }
-pane() { tmux -L "$socket" capture-pane -p -t intro "$@"; }
-keys() { tmux -L "$socket" send-keys -t intro "$@"; }
-
-wait_for_text() {
-    local text=$1 tenths=$((${2:-10} * 10))
-    for _ in $(seq "$tenths"); do
-        pane -S -40 | grep -qF -- "$text" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 exit_code() {
     for _ in $(seq 150); do
         if [ -s "$work/exit" ]; then
@@ -134,19 +112,6 @@ exit_code() {
 
 terminal_restored() { [ -s "$work/stty.after" ] && cmp -s "$work/stty.before" "$work/stty.after"; }
 
-window_id() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name '^VORKELUND$' 2>/dev/null | head -1)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
-
 # The brightest channel of the window's picture, 0 for all black.
 window_brightness() {
     import -window "$1" "$work/shot.png" 2>/dev/null &&
@@ -154,21 +119,13 @@ window_brightness() {
 }
 lit() { awk -v brightness="${1:-0}" 'BEGIN { exit !(brightness > 0) }'; }
 
-# The intro started by the given shell, found through /proc (no procps).
-child_intro() {
-    local stat pid comm state parent rest
-    for stat in /proc/[0-9]*/stat; do
-        read -r pid comm state parent rest <"$stat" 2>/dev/null || continue
-        if [ "$parent" = "$1" ] && [ "$comm" = "(intro)" ]; then
-            echo "$pid"
-            return 0
-        fi
-    done
-    return 1
-}
+intro_pid() { child_intro "$(pane_shell)"; }
 
-intro_pid() {
-    child_intro "$(tmux -L "$socket" display-message -p -t intro '#{pane_pid}')"
+# Waits for the end: true for exit code 0 after the farewell. The code is
+# left in $code for the case's message.
+ended_with_farewell() {
+    code=$(exit_code)
+    [ "$code" = 0 ] && pane -S -40 | grep -qF "It is over now!"
 }
 
 # Dialogue answered 'n' (no sound card), up to the show in its window,
@@ -311,8 +268,7 @@ case_enter_three_times_plays_with_sound() {
     sleep 1
     keys q
     local code
-    code=$(exit_code)
-    if [ "$code" != 0 ] || ! pane -S -40 | grep -qF "It is over now!"; then
+    if ! ended_with_farewell; then
         fail "$name" "exit code $code, expected 0 after the farewell"
     else
         pass "$name"
@@ -336,8 +292,7 @@ case_cursor_key_at_the_irq_question_ends_the_show_at_once() {
     fi
     keys Up
     local code
-    code=$(exit_code)
-    if [ "$code" != 0 ] || ! pane -S -40 | grep -qF "It is over now!"; then
+    if ! ended_with_farewell; then
         fail "$name" "exit code $code, expected 0 after the farewell"
     elif ! pane -S -40 | grep -qF " Thanx!"; then
         fail "$name" "the dialogue did not end"
@@ -355,8 +310,7 @@ case_window_key_ends_the_show() {
     sleep 1
     xdotool key --window "$window" space 2>/dev/null
     local code
-    code=$(exit_code)
-    if [ "$code" != 0 ] || ! pane -S -40 | grep -qF "It is over now!"; then
+    if ! ended_with_farewell; then
         fail "$name" "exit code $code, expected 0 after the farewell"
     else
         pass "$name"
@@ -372,8 +326,7 @@ case_closing_the_window_ends_the_show() {
     sleep 1
     "$work/close_request" "$window"
     local code
-    code=$(exit_code)
-    if [ "$code" != 0 ] || ! pane -S -40 | grep -qF "It is over now!"; then
+    if ! ended_with_farewell; then
         fail "$name" "exit code $code, expected 0 after the farewell"
     elif ! terminal_restored; then
         fail "$name" "stty -g differs from before"
@@ -400,15 +353,8 @@ case_without_a_terminal_the_window_is_the_console() {
     xdotool key --window "$window" n
     sleep 2
     xdotool key --window "$window" q 2>/dev/null
-    local code=none
-    for _ in $(seq 100); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"
-            code=$?
-            break
-        fi
-        sleep 0.1
-    done
+    local code
+    wait_exit "$pid"
     if [ "$code" = none ]; then
         kill "$pid" 2>/dev/null
         fail "$name" "still running after the keys"
