@@ -42,11 +42,7 @@ start_private_xvfb 1920x1200x24 /dev/null
 # Without a sound card, so that the measure needs no audio device.
 tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
     "cd '$run_folder' && DISPLAY=$display INTRO_PACING_LOG='$work/retraces.log' ./intro; sleep 600"
-wait_for_text "[Y/n]:"
-keys n
-
-window=$(window_id)
-if [ -z "$window" ]; then
+if ! answer_no_to_the_show; then
     echo "FAIL: the show's window did not open" >&2
     exit 1
 fi

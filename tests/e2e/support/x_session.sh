@@ -66,6 +66,16 @@ window_id() {
     return 1
 }
 
+# For a measure: the dialogue answered 'n' (no sound card, so no audio
+# device is needed) as soon as it asks, or after 10 s regardless, and the
+# show's window id left in $window; fails if no window comes.
+# shellcheck disable=SC2034 # window is the caller's
+answer_no_to_the_show() {
+    wait_for_text "[Y/n]:"
+    keys n
+    window=$(window_id)
+}
+
 # The pid of the pane's shell.
 pane_shell() { tmux -L "$socket" display-message -p -t "${session:-intro}" '#{pane_pid}'; }
 
