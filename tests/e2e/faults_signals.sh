@@ -115,8 +115,11 @@ for signal in INT TERM HUP; do
     want=$((128 + ${signal_number[$signal]}))
     row_dir=$(row_folder "capture-$signal")
     row_begin "intro-capture, SIG$signal during a long show: exit $want" "$row_dir"
-    (cd "$row_dir" && ulimit -c unlimited && exec "$capture" --keys n --frames 10000000 \
-        >"$row_dir.out" 2>"$row_dir.err") &
+    # A runner may have started us with SIGINT ignored, which a background
+    # job would inherit; the row is about the signal's default action.
+    (cd "$row_dir" && ulimit -c unlimited &&
+        exec env --default-signal=INT,TERM,HUP "$capture" --keys n --frames 10000000 \
+            >"$row_dir.out" 2>"$row_dir.err") &
     pid=$!
     sleep 0.5
     kill -"$signal" "$pid"

@@ -83,7 +83,8 @@ pane_shell() { tmux -L "$socket" display-message -p -t "${session:-intro}" '#{pa
 child_intro() {
     local stat pid comm parent
     for stat in /proc/[0-9]*/stat; do
-        read -r pid comm _ parent _ <"$stat" 2>/dev/null || continue
+        # A process may end between the listing and the read.
+        read -r pid comm _ parent _ 2>/dev/null <"$stat" || continue
         if [ "$parent" = "$1" ] && [ "$comm" = "(intro)" ]; then
             echo "$pid"
             return 0
