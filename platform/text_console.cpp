@@ -101,12 +101,11 @@ void writeCharacter(uint8_t character)
     const int row = textScreen.cursorRow;
     if (drawsPixels()) {
         romDrawCharacter(character, column, row, textScreen.consoleAttribute);
-        notifyTextWrite(character);
     } else {
         textScreen.character[row][column] = character;
         textScreen.attribute[row][column] = textScreen.consoleAttribute;
-        notifyTextWrite(character);
     }
+    notifyTextWrite(character);
     if (++textScreen.cursorColumn == kColumns) {
         textScreen.cursorColumn = 0;
         lineFeed();
