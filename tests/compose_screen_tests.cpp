@@ -2,7 +2,6 @@
 // picture lands, and the stops for a missing, unreadable or short file.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,45 +13,23 @@
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "screen/compose_screen.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A current directory of its own for each test, holding only what the test
-// puts there.
-class ScratchFolder {
+// A current directory of its own for each test, holding only the picture
+// the test puts there.
+class PictureFolder : public ScratchFolder {
   public:
-    ScratchFolder() : previous_(fs::current_path())
-    {
-        std::string pattern = (fs::temp_directory_path() / "compose-screen-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "cannot make a temporary folder";
-            return;
-        }
-        path_ = pattern;
-        fs::current_path(path_);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
     void writePicture(const std::vector<uint8_t>& bytes) const
     {
-        std::ofstream out(path_ / "intro6.dat", std::ios::binary);
+        std::ofstream out(path() / "intro6.dat", std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
     }
-    void makePictureADirectory() const { fs::create_directory(path_ / "intro6.dat"); }
-
-  private:
-    fs::path previous_;
-    fs::path path_;
+    void makePictureADirectory() const { fs::create_directory(path() / "intro6.dat"); }
 };
 
 void composeProgram()
@@ -106,7 +83,7 @@ class ComposeScreenTest : public testing::Test {
         return headless::run(composeProgram);
     }
 
-    ScratchFolder folder;
+    PictureFolder folder;
 };
 
 struct PixelExample {
@@ -264,7 +241,7 @@ TEST_P(ComposeScreenFailure, StopsWithItsRuntimeErrorAfterBandsAndFrameBeforeThe
     headless::PowerOnSettings settings;
     settings.freeConventionalBytes = c.freeConventionalBytes;
     headless::powerOn(settings);
-    ScratchFolder folder;
+    PictureFolder folder;
     if (c.pictureBytes == -2) {
         folder.makePictureADirectory();
     } else if (c.pictureBytes >= 0) {

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -22,18 +23,12 @@ class DosFiles : public ::testing::Test {
     void SetUp() override
     {
         headless::powerOn();
-        previous_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "dos-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        fs::current_path(folder_);
+        folder_.emplace();
     }
     void TearDown() override
     {
         headless::powerOn(); // closes what a test left open
-        fs::current_path(previous_);
-        fs::permissions(folder_, fs::perms::owner_all);
-        fs::remove_all(folder_);
+        folder_.reset();
     }
 
     static void makeFile(const std::string& name, const std::string& bytes)
@@ -49,8 +44,7 @@ class DosFiles : public ::testing::Test {
     }
 
   private:
-    fs::path previous_;
-    fs::path folder_;
+    std::optional<ScratchFolder> folder_;
 };
 
 TEST_F(DosFiles, NamesThatCannotBeOpenedGiveTheirDosErrors)
