@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 
-#include "driver/frame_state.h"
 #include "palette/animate_palette.h"
 #include "palette/palette_buffer.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "screen/glyph_table.h"
 #include "screen/scroller.h"
+#include "vocabulary/frame_state.h"
 
 namespace {
 

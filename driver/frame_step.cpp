@@ -2,28 +2,13 @@
 
 #include <cstdint>
 
-#include "driver/arithmetic16.h"
-#include "driver/frame_state.h"
-#include "driver/rounding.h"
 #include "palette/animate_palette.h"
 #include "palette/palette_buffer.h"
 #include "platform/pc.h"
 #include "screen/scroller.h"
-
-int16_t frameCounter = 0;
-float barPosition = 2.0f;
-int16_t barRow = 2;
-int16_t barSize = 0;
-int16_t revealLimit = 0;
-
-void resetFrameState()
-{
-    barPosition = 2.0f;
-    barRow = 2;
-    frameCounter = 0;
-    barSize = 0;
-    revealLimit = 0;
-}
+#include "vocabulary/arithmetic16.h"
+#include "vocabulary/frame_state.h"
+#include "vocabulary/rounding.h"
 
 void frameStep()
 {

@@ -1,5 +1,5 @@
 // One frame of the show, and the motion and timeline it applies to the
-// frame state (driver/frame_state.h).
+// frame state (vocabulary/frame_state.h).
 #pragma once
 
 // Called once per pass of the frame loop: the palette work, the retrace

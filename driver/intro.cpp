@@ -1,6 +1,5 @@
 #include "driver/intro.h"
 
-#include "driver/frame_state.h"
 #include "driver/frame_step.h"
 #include "palette/palette_buffer.h"
 #include "palette/static_ramps.h"
@@ -11,6 +10,7 @@
 #include "sound/voice_driver.h"
 #include "textscreens/farewell.h"
 #include "textscreens/setup_dialogue.h"
+#include "vocabulary/frame_state.h"
 
 void enterGraphicsMode()
 {

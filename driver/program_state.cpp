@@ -1,11 +1,11 @@
 #include "driver/program_state.h"
 
-#include "driver/frame_state.h"
 #include "palette/palette_buffer.h"
 #include "screen/glyph_table.h"
 #include "sound/music.h"
 #include "sound/voice_driver.h"
 #include "textscreens/setup_dialogue.h"
+#include "vocabulary/frame_state.h"
 
 void resetProgramState()
 {

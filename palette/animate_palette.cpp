@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "driver/arithmetic16.h"
-#include "driver/frame_state.h"
 #include "palette/palette_buffer.h"
+#include "vocabulary/arithmetic16.h"
+#include "vocabulary/frame_state.h"
 
 // All sums here are 16-bit and wrap, as the intro's registers did: near and
 // past the counter's wrap the colours depend on it.

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "driver/rounding.h"
 #include "platform/pc.h"
+#include "vocabulary/rounding.h"
 
 namespace {
 

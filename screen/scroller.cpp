@@ -1,10 +1,10 @@
 #include "screen/scroller.h"
 
-#include "driver/frame_state.h"
 #include "platform/pc.h"
 #include "screen/compose_screen.h"
 #include "screen/glyph_table.h"
 #include "screen/scroll_text.h"
+#include "vocabulary/frame_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "driver/arithmetic16.h"
+#include "vocabulary/arithmetic16.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 
-#include "driver/frame_state.h"
 #include "driver/frame_step.h"
 #include "palette/palette_buffer.h"
 #include "palette/static_ramps.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "screen/glyph_table.h"
+#include "vocabulary/frame_state.h"
 
 namespace {
 

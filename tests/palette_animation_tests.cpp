@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "driver/frame_state.h"
 #include "palette/animate_palette.h"
 #include "palette/palette_buffer.h"
+#include "vocabulary/frame_state.h"
 
 namespace {
 

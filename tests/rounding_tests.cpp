@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 
-#include "driver/rounding.h"
+#include "vocabulary/rounding.h"
 
 namespace {
 

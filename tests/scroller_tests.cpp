@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "driver/frame_state.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "screen/glyph_table.h"
 #include "screen/scroll_text.h"
 #include "screen/scroller.h"
+#include "vocabulary/frame_state.h"
 
 namespace {
 

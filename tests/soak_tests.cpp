@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "driver/arithmetic16.h"
-#include "driver/frame_state.h"
 #include "driver/program_state.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "sound/music.h"
 #include "tests/support/show_folder.h"
+#include "vocabulary/arithmetic16.h"
+#include "vocabulary/frame_state.h"
 
 namespace {
 

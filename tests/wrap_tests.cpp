@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "driver/frame_state.h"
 #include "driver/program_state.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "tests/support/show_folder.h"
+#include "vocabulary/frame_state.h"
 
 namespace {
 

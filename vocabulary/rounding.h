@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "driver/arithmetic16.h"
+#include "vocabulary/arithmetic16.h"
 
 // For values whose integer part fits in 32 bits; the result wraps to 16.
 // The fraction is taken by subtracting the truncated value, which is exact,
