@@ -1,5 +1,5 @@
 // The real PC's processor presenter turning the indexed screen into the
-// window's 32-bit pixels (platform/sdl/software_scaler.h), over two
+// window's 32-bit pixels (platform/real/display/software_scaler.h), over two
 // consecutive frames of the show as the headless PC draws them:
 //
 // - the whole picture scaled, as after a resize or an uncovering;
@@ -18,8 +18,8 @@
 #include "bench/support/allocation_count.h"
 #include "bench/support/show_run.h"
 #include "platform/headless/headless.h"
-#include "platform/sdl/screen_layout.h"
-#include "platform/sdl/software_scaler.h"
+#include "platform/real/display/screen_layout.h"
+#include "platform/real/display/software_scaler.h"
 
 namespace {
 

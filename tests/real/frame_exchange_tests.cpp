@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/sdl/frame_exchange.h"
+#include "platform/real/display/frame_exchange.h"
 
 namespace {
 

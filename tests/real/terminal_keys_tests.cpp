@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/terminal_keys.h"
+#include "platform/real/keys/terminal_keys.h"
 
 namespace {
 

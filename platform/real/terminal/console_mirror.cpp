@@ -4,15 +4,15 @@
 // characters (through the PC's code page), the same line ends, the wrap at
 // the 80th column, and the colours as ANSI codes whenever the attribute
 // changes. Until the program sets a colour the terminal keeps its own.
-#include "platform/sdl/console_mirror.h"
+#include "platform/real/terminal/console_mirror.h"
 
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/machine.h"
-#include "platform/sdl/ansi_colours.h"
-#include "platform/sdl/console_terminal.h"
-#include "platform/sdl/cp437.h"
+#include "platform/real/terminal/ansi_colours.h"
+#include "platform/real/terminal/console_terminal.h"
+#include "platform/real/terminal/cp437.h"
 
 namespace {
 

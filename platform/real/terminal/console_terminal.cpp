@@ -1,6 +1,6 @@
 // The terminal as the PC's console: found at start-up, put into raw mode,
 // written through one buffer, and given back as it was on every way out.
-#include "platform/sdl/console_terminal.h"
+#include "platform/real/terminal/console_terminal.h"
 
 #include <cerrno>
 #include <csignal>

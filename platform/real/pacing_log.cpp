@@ -1,6 +1,6 @@
 // The retrace log: lines gathered in memory and written about once a
 // second, so that logging costs the frame loop no system call per frame.
-#include "platform/sdl/pacing_log.h"
+#include "platform/real/pacing_log.h"
 
 #include <cstdlib>
 #include <fcntl.h>

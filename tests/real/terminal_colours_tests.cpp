@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "platform/sdl/ansi_colours.h"
-#include "platform/sdl/cp437.h"
+#include "platform/real/terminal/ansi_colours.h"
+#include "platform/real/terminal/cp437.h"
 
 namespace {
 

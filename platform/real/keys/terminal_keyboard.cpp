@@ -1,6 +1,6 @@
 // Keys typed into the terminal: read as they arrive, decoded, and put into
 // the BIOS buffer as the keyboard interrupt would.
-#include "platform/sdl/terminal_keyboard.h"
+#include "platform/real/keys/terminal_keyboard.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "platform/machine.h"
-#include "platform/sdl/console_terminal.h"
-#include "platform/sdl/terminal_keys.h"
+#include "platform/real/keys/terminal_keys.h"
+#include "platform/real/terminal/console_terminal.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/sdl/presenter.h"
-#include "platform/sdl/screen_layout.h"
+#include "platform/real/display/presenter.h"
+#include "platform/real/display/screen_layout.h"
 
 namespace real_pc {
 namespace {

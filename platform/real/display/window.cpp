@@ -1,7 +1,7 @@
 // The window's thread: it waits for events (keys, the window's own, and
 // the program's requests, which arrive as SDL user events), and presents
 // each new frame as it comes.
-#include "platform/sdl/window.h"
+#include "platform/real/display/window.h"
 
 #include <SDL.h>
 
@@ -12,9 +12,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/sdl/presenter.h"
-#include "platform/sdl/window_key_queue.h"
-#include "platform/sdl/window_keys.h"
+#include "platform/real/display/presenter.h"
+#include "platform/real/keys/window_key_queue.h"
+#include "platform/real/keys/window_keys.h"
 
 namespace real_pc {
 namespace {

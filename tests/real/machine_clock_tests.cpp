@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/sdl/machine_clock.h"
+#include "platform/real/machine_clock.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // keyboard. A pipe wakes the program when it is waiting for a key.
 #pragma once
 
-#include "platform/sdl/window_keys.h"
+#include "platform/real/keys/window_keys.h"
 
 namespace real_pc {
 

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-#include "platform/sdl/frame_exchange.h"
+#include "platform/real/display/frame_exchange.h"
 
 namespace real_pc {
 

@@ -7,7 +7,7 @@
 #include <SDL_scancode.h>
 #include <cstdint>
 
-#include "platform/sdl/bios_keys.h"
+#include "platform/real/keys/bios_keys.h"
 
 namespace real_pc {
 

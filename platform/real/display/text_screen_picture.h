@@ -3,7 +3,7 @@
 // and the cursor as a line under its cell.
 #pragma once
 
-#include "platform/sdl/frame_exchange.h"
+#include "platform/real/display/frame_exchange.h"
 
 namespace real_pc {
 

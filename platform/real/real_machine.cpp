@@ -4,7 +4,7 @@
 // of the process.
 //
 // Everything here except realMachineStart runs on the program's thread.
-#include "platform/sdl/real_machine.h"
+#include "platform/real/real_machine.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,14 +13,14 @@
 #include <thread>
 
 #include "platform/machine.h"
-#include "platform/sdl/console_mirror.h"
-#include "platform/sdl/console_terminal.h"
-#include "platform/sdl/machine_clock.h"
-#include "platform/sdl/pacing_log.h"
-#include "platform/sdl/terminal_keyboard.h"
-#include "platform/sdl/text_screen_picture.h"
-#include "platform/sdl/window.h"
-#include "platform/sdl/window_key_queue.h"
+#include "platform/real/display/text_screen_picture.h"
+#include "platform/real/display/window.h"
+#include "platform/real/keys/terminal_keyboard.h"
+#include "platform/real/keys/window_key_queue.h"
+#include "platform/real/machine_clock.h"
+#include "platform/real/pacing_log.h"
+#include "platform/real/terminal/console_mirror.h"
+#include "platform/real/terminal/console_terminal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/text_screen_picture.h"
+#include "platform/real/display/text_screen_picture.h"
 
 #include <cstring>
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sdl/presenter.h"
-#include "platform/sdl/screen_layout.h"
-#include "platform/sdl/software_scaler.h"
+#include "platform/real/display/presenter.h"
+#include "platform/real/display/screen_layout.h"
+#include "platform/real/display/software_scaler.h"
 
 namespace real_pc {
 namespace {

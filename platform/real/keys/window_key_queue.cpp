@@ -1,6 +1,6 @@
 // The hand-over of window keys between the two threads: a small ring under
 // a lock, and a pipe whose bytes count the keys that wait.
-#include "platform/sdl/window_key_queue.h"
+#include "platform/real/keys/window_key_queue.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/screen_layout.h"
-#include "platform/sdl/software_scaler.h"
+#include "platform/real/display/screen_layout.h"
+#include "platform/real/display/software_scaler.h"
 
 namespace {
 

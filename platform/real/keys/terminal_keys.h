@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/sdl/bios_keys.h"
-#include "platform/sdl/cp437.h"
+#include "platform/real/keys/bios_keys.h"
+#include "platform/real/terminal/cp437.h"
 
 namespace real_pc {
 

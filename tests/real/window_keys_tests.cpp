@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/sdl/window_keys.h"
+#include "platform/real/keys/window_keys.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "platform/sdl/real_machine.h"
-#include "platform/sdl/window.h"
+#include "platform/real/display/window.h"
+#include "platform/real/real_machine.h"
 
 int main()
 {

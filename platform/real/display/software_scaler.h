@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/sdl/screen_layout.h"
+#include "platform/real/display/screen_layout.h"
 
 namespace real_pc {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/sdl/frame_exchange.h"
+#include "platform/real/display/frame_exchange.h"
 
 namespace real_pc {
 
