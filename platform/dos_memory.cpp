@@ -1,9 +1,10 @@
 // Conventional memory and the program's heap in it.
 //
 // The heap hands out blocks in 8-byte steps, first fit from the bottom, and
-// merges a freed block with the free space on either side, as Turbo Pascal's
-// heap does. The blocks are real addresses in a 640 KB memory array: the
-// voice driver's image and the music live there and are read through them.
+// merges a freed block with the free space on either side, as the heap of
+// the program's run-time library does. The blocks are real addresses in a
+// 640 KB memory array: the voice driver's image and the music live there and
+// are read through them.
 #include <cstdint>
 #include <cstring>
 
@@ -18,7 +19,7 @@ constexpr uint32_t kConventionalBytes = 640 * 1024;
 constexpr uint32_t kArenaLimit = 0x9F000;
 constexpr uint32_t kLowestArenaStart = 0x2000;
 constexpr uint32_t kGranuleBytes = 8;
-// Turbo Pascal's "invalid pointer operation".
+// The run-time library's "invalid pointer operation".
 constexpr uint8_t kInvalidPointer = 204;
 
 // A range of linear addresses, end exclusive.
@@ -145,7 +146,7 @@ bool memAllocate(uint16_t size, FarPointer* block)
 }
 
 // Only a block exactly as it was allocated can be given back; anything else
-// is the heap's runtime error, as in Turbo Pascal.
+// is the heap's runtime error, as in the program's run-time library.
 void memFree(FarPointer block, uint16_t size)
 {
     const uint32_t start = linearAddress(block);
