@@ -137,7 +137,8 @@ void handle(const SDL_Event& event)
         case SDL_WINDOWEVENT_CLOSE:
             // Closing the window is a key like any other: the show ends
             // normally, with its farewell.
-            windowKeyPressed(WindowKey{WindowKeyAction::key, BiosKey{0x1B, scan::kEscape}});
+            windowKeyPressed(
+                WindowKey{WindowKeyAction::key, BiosKey{0x1B, keyboard_layout::scan::kEscape}});
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             presenter->windowResized();

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/real/keys/bios_keys.h"
+#include "platform/keyboard_layout.h"
 #include "platform/real/terminal/cp437.h"
 
 namespace real_pc {
+
+using keyboard_layout::BiosKey;
 
 // How long a lone ESC waits for the rest of a sequence before it counts as
 // the Esc key. Terminals send a sequence in one write, so its bytes arrive
@@ -28,6 +30,8 @@ struct TerminalKey {
 };
 
 namespace terminal_keys_detail {
+
+using namespace keyboard_layout;
 
 constexpr uint8_t kEsc = 0x1B;
 
@@ -53,31 +57,20 @@ constexpr TerminalKey keyOf(BiosKey key)
     return TerminalKey{TerminalKeyKind::key, key};
 }
 
-// One byte below ESC or DEL, as the terminal sends Ctrl combinations.
+// One byte below ESC or DEL, as the terminal sends Ctrl combinations: the
+// PC's own control keys, except that a terminal's Backspace sends DEL, its
+// LF comes from Ctrl+J, and its Ctrl+C is the PC's Ctrl-Break.
 constexpr TerminalKey decodeControl(uint8_t byte)
 {
     switch (byte) {
-    case 0x00: // Ctrl+@ (Ctrl+2, Ctrl+Space on many terminals)
-        return keyOf({0, scan::kDigit2});
     case 0x03:
         return TerminalKey{TerminalKeyKind::ctrlBreak, {}};
-    case 0x08: // Ctrl+H, and the Backspace of some terminals
+    case 0x0A:
+        return keyOf(biosKeyOfCtrlLetter('j'));
     case 0x7F:
         return keyOf({0x08, scan::kBackspace});
-    case 0x09:
-        return keyOf({0x09, scan::kTab});
-    case 0x0D:
-        return keyOf({0x0D, scan::kEnter});
-    case 0x1C:
-        return keyOf({0x1C, scan::kBackslash});
-    case 0x1D:
-        return keyOf({0x1D, scan::kRightBracket});
-    case 0x1E:
-        return keyOf({0x1E, scan::kDigit6});
-    case 0x1F:
-        return keyOf({0x1F, scan::kMinus});
     default:
-        return keyOf(biosKeyOfCtrlLetter(static_cast<uint8_t>('a' + byte - 1)));
+        return keyOf(biosKeyOfControlCharacter(byte));
     }
 }
 

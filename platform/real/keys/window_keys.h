@@ -7,9 +7,11 @@
 #include <SDL_scancode.h>
 #include <cstdint>
 
-#include "platform/real/keys/bios_keys.h"
+#include "platform/keyboard_layout.h"
 
 namespace real_pc {
+
+using keyboard_layout::BiosKey;
 
 enum class WindowKeyAction : uint8_t {
     none,             // a key that types nothing, such as Shift alone
@@ -24,6 +26,8 @@ struct WindowKey {
 };
 
 namespace window_keys_detail {
+
+using namespace keyboard_layout;
 
 constexpr WindowKey keyOf(BiosKey key)
 {
@@ -72,49 +76,15 @@ constexpr uint8_t asciiOfScancode(SDL_Scancode scancode)
     }
 }
 
-constexpr uint8_t shiftedAscii(uint8_t character)
-{
-    if (character >= 'a' && character <= 'z') {
-        return static_cast<uint8_t>(character - 'a' + 'A');
-    }
-    constexpr const char* kPlain = "1234567890-=[]\\;'`,./ ";
-    constexpr const char* kShifted = "!@#$%^&*()_+{}|:\"~<>? ";
-    for (int i = 0; kPlain[i] != '\0'; ++i) {
-        if (static_cast<uint8_t>(kPlain[i]) == character) {
-            return static_cast<uint8_t>(kShifted[i]);
-        }
-    }
-    return character;
-}
-
-// Ctrl with a character key: the control characters of the PC's keyboard,
-// or none where Ctrl gives no code (Ctrl+1, Ctrl+;).
+// Ctrl with a character key: the PC keyboard's control characters, or none
+// where Ctrl gives no code; Ctrl+C is the PC's Ctrl-Break.
 constexpr WindowKey ctrlOfAscii(uint8_t character)
 {
-    if (character >= 'a' && character <= 'z') {
-        if (character == 'c') {
-            return WindowKey{WindowKeyAction::ctrlBreak, {}};
-        }
-        return keyOf(biosKeyOfCtrlLetter(character));
+    if (character == 'c') {
+        return WindowKey{WindowKeyAction::ctrlBreak, {}};
     }
-    switch (character) {
-    case '2':
-        return keyOf({0, scan::kDigit2});
-    case '6':
-        return keyOf({0x1E, scan::kDigit6});
-    case '-':
-        return keyOf({0x1F, scan::kMinus});
-    case '[':
-        return keyOf({0x1B, scan::kLeftBracket});
-    case ']':
-        return keyOf({0x1D, scan::kRightBracket});
-    case '\\':
-        return keyOf({0x1C, scan::kBackslash});
-    case ' ':
-        return keyOf({' ', scan::kSpace});
-    default:
-        return {};
-    }
+    BiosKey key;
+    return biosKeyOfCtrlKey(character, &key) ? keyOf(key) : WindowKey{};
 }
 
 // The numeric keypad: digits while Num Lock is on, otherwise the cursor

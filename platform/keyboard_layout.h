@@ -1,11 +1,12 @@
-// Keys as the PC's keyboard service delivers them: a character and the scan
-// code of the key on a US keyboard. Extended keys (cursor and function keys,
-// Alt combinations) have character 0.
+// The keys of a US PC keyboard as the keyboard service delivers them: a
+// character and the scan code of the key. Extended keys (cursor and function
+// keys, Alt combinations) have character 0. Every PC that turns its own keys
+// or text into PC keys reads this one layout.
 #pragma once
 
 #include <cstdint>
 
-namespace real_pc {
+namespace keyboard_layout {
 
 struct BiosKey {
     uint8_t character = 0;
@@ -83,6 +84,22 @@ constexpr uint8_t scanCodeOfAscii(uint8_t character)
     return 0;
 }
 
+// The character that Shift gives on the key of an unshifted character.
+constexpr uint8_t shiftedAscii(uint8_t character)
+{
+    if (character >= 'a' && character <= 'z') {
+        return static_cast<uint8_t>(character - 'a' + 'A');
+    }
+    constexpr const char* kPlain = "1234567890-=[]\\;'`,./ ";
+    constexpr const char* kShifted = "!@#$%^&*()_+{}|:\"~<>? ";
+    for (int i = 0; kPlain[i] != '\0'; ++i) {
+        if (static_cast<uint8_t>(kPlain[i]) == character) {
+            return static_cast<uint8_t>(kShifted[i]);
+        }
+    }
+    return character;
+}
+
 // The keys that the cursor block and the numeric keypad share.
 enum class CursorKey : uint8_t { home, up, pageUp, left, right, end, down, pageDown, insert, del };
 
@@ -132,6 +149,72 @@ constexpr BiosKey biosKeyOfCtrlLetter(uint8_t letter)
     return BiosKey{static_cast<uint8_t>(lower - 'a' + 1), scanCodeOfAscii(lower)};
 }
 
+namespace layout_detail {
+
+// The control characters that Ctrl gives with a key, and the unshifted
+// character of that key. Ctrl+A..Ctrl+Z are 01h..1Ah beside these.
+struct CtrlCode {
+    uint8_t character;
+    uint8_t key;
+};
+constexpr CtrlCode kCtrlCodes[] = {
+    {0x00, '2'}, {0x1B, '['}, {0x1C, '\\'}, {0x1D, ']'}, {0x1E, '6'}, {0x1F, '-'},
+};
+
+} // namespace layout_detail
+
+// Ctrl with the key whose unshifted character is given: the control
+// character it types, with that key's scan code. Ctrl+2 types NUL, which
+// reads like an extended key. False where Ctrl gives no code (Ctrl+1,
+// Ctrl+;); Ctrl+Space types a plain space.
+constexpr bool biosKeyOfCtrlKey(uint8_t character, BiosKey* key)
+{
+    if (character >= 'a' && character <= 'z') {
+        *key = biosKeyOfCtrlLetter(character);
+        return true;
+    }
+    if (character == ' ') {
+        *key = BiosKey{' ', scan::kSpace};
+        return true;
+    }
+    for (const layout_detail::CtrlCode& code : layout_detail::kCtrlCodes) {
+        if (code.key == character) {
+            *key = BiosKey{code.character, scanCodeOfAscii(code.key)};
+            return true;
+        }
+    }
+    return false;
+}
+
+// The key that types a control character (00h..1Fh, 7Fh): a key of its own
+// (Backspace, Tab, Enter, Esc; Ctrl with Enter or Backspace for LF and DEL),
+// otherwise Ctrl and a key.
+constexpr BiosKey biosKeyOfControlCharacter(uint8_t character)
+{
+    switch (character) {
+    case 0x08:
+        return BiosKey{0x08, scan::kBackspace};
+    case 0x09:
+        return BiosKey{0x09, scan::kTab};
+    case 0x0A:
+        return BiosKey{0x0A, scan::kEnter};
+    case 0x0D:
+        return BiosKey{0x0D, scan::kEnter};
+    case 0x1B:
+        return BiosKey{0x1B, scan::kEscape};
+    case 0x7F:
+        return BiosKey{0x7F, scan::kBackspace};
+    default:
+        break;
+    }
+    for (const layout_detail::CtrlCode& code : layout_detail::kCtrlCodes) {
+        if (code.character == character) {
+            return BiosKey{code.character, scanCodeOfAscii(code.key)};
+        }
+    }
+    return biosKeyOfCtrlLetter(static_cast<uint8_t>('a' + character - 1));
+}
+
 // Alt with a letter, digit, '-' or '=' gives character 0 and a scan code:
 // the letter's own, or the Alt row 78h..83h for the top row.
 constexpr bool biosKeyOfAltCharacter(uint8_t character, BiosKey* key)
@@ -159,4 +242,4 @@ constexpr bool biosKeyOfAltCharacter(uint8_t character, BiosKey* key)
     }
 }
 
-} // namespace real_pc
+} // namespace keyboard_layout
