@@ -93,5 +93,9 @@ enum class ProgramEvent : uint8_t {
 extern void (*programEventTap)(ProgramEvent event);
 // Every character the program writes through the console, in any mode.
 extern void (*consoleTap)(uint8_t character);
+// Every call into the voice driver once the driver has served it: the
+// registers it came with and the AX it leaves. A machine that tests the
+// program may put another answer in AX, one that no card would give.
+extern void (*driverCallTap)(const FarCallRegisters& given, uint16_t& axOut);
 
 } // namespace machine

@@ -5,8 +5,8 @@
 
 #include "driver/program_state.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/voice_recorder.h"
 #include "platform/pc.h"
-#include "platform/voice/voice_recorder.h"
 #include "sound/music.h"
 #include "sound/voice_driver.h"
 #include "tests/support/show_folder.h"

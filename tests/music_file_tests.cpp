@@ -12,9 +12,9 @@
 
 #include "driver/program_state.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/voice_recorder.h"
 #include "platform/pc.h"
 #include "platform/voice/voc_decoder.h"
-#include "platform/voice/voice_recorder.h"
 #include "tests/support/show_folder.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/headless/voice_recorder.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "platform/voice/voice_recorder.h"
 #include "tests/support/voice_data.h"
 
 namespace {

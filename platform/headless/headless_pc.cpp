@@ -7,6 +7,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_state.h"
+#include "platform/headless/voice_recorder_feed.h"
 #include "platform/machine.h"
 #include "platform/shared_hardware.h"
 
@@ -109,6 +110,7 @@ void powerOn(const PowerOnSettings& settings)
     }
     machine::programEventTap = watchProgram;
     machine::consoleTap = recordConsole;
+    machine::driverCallTap = headless::recorder::watchDriverCall;
 }
 
 void holdRetrace(bool held)

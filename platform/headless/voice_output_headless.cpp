@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/headless/voice_recorder_feed.h"
 #include "platform/machine.h"
 #include "platform/voice/voice_output.h"
 #include "platform/voice/voice_playback.h"
-#include "platform/voice/voice_recorder_feed.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ void startStretch(uint32_t rateHz)
     output.stretchRateHz = rateHz;
     output.stretchHeard = 0;
 
-    std::vector<int16_t>& audio = voice::recorder::audio();
-    uint32_t& recordingRate = voice::recorder::audioRate();
+    std::vector<int16_t>& audio = headless::recorder::audio();
+    uint32_t& recordingRate = headless::recorder::audioRate();
     if (recordingRate == 0) {
         recordingRate = rateHz;
     }
@@ -79,8 +79,8 @@ void startStretch(uint32_t rateHz)
 // Samples [stretchHeard, stretchHeard + count) of the stretch have been heard.
 void record(const int16_t* samples, uint32_t count)
 {
-    std::vector<int16_t>& audio = voice::recorder::audio();
-    const uint32_t recordingRate = voice::recorder::audioRate();
+    std::vector<int16_t>& audio = headless::recorder::audio();
+    const uint32_t recordingRate = headless::recorder::audioRate();
     const uint64_t from = output.stretchHeard;
     const uint64_t end =
         output.stretchFirstRecorded + mulDivUp(from + count, recordingRate, output.stretchRateHz);
@@ -106,7 +106,7 @@ void advanceTo(uint64_t now)
                 continue;
             }
             output.playback.finish();
-            voice::recorder::noteBlockEnd(
+            headless::recorder::noteBlockEnd(
                 headless::BlockEndRecord{headless::framePassesDone(), at});
             return;
         }
@@ -141,13 +141,13 @@ namespace voice {
 
 EmulatedCard outputCard()
 {
-    const headless::SoundCardSettings& card = recorder::card();
+    const headless::SoundCardSettings& card = headless::recorder::card();
     return EmulatedCard{card.basePort, card.irq};
 }
 
 bool outputOpen()
 {
-    output.open = recorder::card().audioOutputAvailable;
+    output.open = headless::recorder::card().audioOutputAvailable;
     return output.open;
 }
 
@@ -155,12 +155,6 @@ void outputClose()
 {
     stopPlaying();
     output.open = false;
-}
-
-uint16_t outputInitAnswer(uint16_t driverAnswer)
-{
-    const uint16_t told = recorder::card().initResultAx;
-    return told != 0 ? told : driverAnswer;
 }
 
 void outputSpeaker(bool on)
@@ -186,18 +180,11 @@ void outputService()
     }
 }
 
-void outputNoteCall(const FarCallRegisters& registers, uint16_t axOut)
-{
-    recorder::noteCall(headless::DriverCallRecord{headless::framePassesDone(), registers.bx,
-                                                  registers.ax, registers.cx, registers.dx,
-                                                  registers.esDi, axOut});
-}
-
 void outputPowerOn()
 {
     output.playback.abandon();
     output = Output{};
-    recorder::reset();
+    headless::recorder::reset();
 }
 
 } // namespace voice

@@ -77,7 +77,7 @@ uint16_t initialise()
         // A reset of the card's DSP leaves its speaker off.
         voice::outputSpeaker(false);
     }
-    return voice::outputInitAnswer(answer);
+    return answer;
 }
 
 // The driver reads from the block's address to the end of the memory block
@@ -110,6 +110,8 @@ uint16_t play(FarPointer address)
 
 namespace machine {
 
+void (*driverCallTap)(const FarCallRegisters&, uint16_t&) = nullptr;
+
 void voiceDriverCall(FarPointer, FarCallRegisters& registers)
 {
     const FarCallRegisters given = registers;
@@ -141,7 +143,9 @@ void voiceDriverCall(FarPointer, FarCallRegisters& registers)
     default:
         break;
     }
-    voice::outputNoteCall(given, registers.ax);
+    if (machine::driverCallTap != nullptr) {
+        machine::driverCallTap(given, registers.ax);
+    }
 }
 
 void voiceDriverPowerOn()

@@ -1,7 +1,8 @@
-// Where the voice driver's sound goes: each machine has one output, chosen at
-// link time like the rest of the machine (platform/headless/
-// voice_output_headless.cpp renders in virtual time and records; platform/
-// sdl/voice_output_sdl.cpp plays on the host's audio device).
+// Where the voice driver's sound goes: the sound card and the host's audio
+// behind it. Each machine has one output, chosen at link time like the rest
+// of the machine (platform/headless/voice_output_headless.cpp renders in
+// virtual time; platform/real/audio/voice_output_sdl.cpp plays on the host's
+// audio device).
 //
 // The driver calls these from the program's thread only, inside a far call or
 // from serviceInterrupts.
@@ -28,10 +29,6 @@ bool outputOpen();
 // Stops any block and closes the output (function 9, or a second function 3).
 void outputClose();
 
-// Function 3's answer in AX as this machine gives it; the headless PC can be
-// told to give another.
-uint16_t outputInitAnswer(uint16_t driverAnswer);
-
 // The card's speaker: off, the block plays on unheard.
 void outputSpeaker(bool on);
 
@@ -42,10 +39,6 @@ void outputPlay(std::span<const uint8_t> bytes, uint16_t* statusWord);
 
 // The machine's clock has moved on.
 void outputService();
-
-// A driver call has been served: the registers it came with and the AX it
-// leaves.
-void outputNoteCall(const FarCallRegisters& registers, uint16_t axOut);
 
 // Back to power-on state: closed, nothing playing.
 void outputPowerOn();

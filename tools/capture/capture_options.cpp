@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/headless/headless.h"
-#include "platform/voice/voice_recorder.h"
+#include "platform/headless/voice_recorder.h"
 
 namespace {
 

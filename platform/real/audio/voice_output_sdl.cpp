@@ -347,11 +347,6 @@ void outputClose()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-uint16_t outputInitAnswer(uint16_t driverAnswer)
-{
-    return driverAnswer;
-}
-
 void outputSpeaker(bool on)
 {
     DeviceLock lock;
@@ -367,8 +362,6 @@ void outputPlay(std::span<const uint8_t> bytes, uint16_t* statusWord)
 
 // The device's own thread keeps the time here.
 void outputService() {}
-
-void outputNoteCall(const FarCallRegisters&, uint16_t) {}
 
 void outputPowerOn()
 {

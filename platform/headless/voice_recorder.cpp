@@ -1,9 +1,10 @@
-#include "platform/voice/voice_recorder.h"
+#include "platform/headless/voice_recorder.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "platform/voice/voice_recorder_feed.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/voice_recorder_feed.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void putLittleEndian(std::FILE* file, uint32_t value, int bytes)
 
 } // namespace
 
-namespace voice::recorder {
+namespace headless::recorder {
 
 void reset()
 {
@@ -40,13 +41,18 @@ void reset()
     cardSettings = headless::SoundCardSettings{};
 }
 
-void noteCall(const headless::DriverCallRecord& call)
+void watchDriverCall(const FarCallRegisters& given, uint16_t& axOut)
 {
-    calls.push_back(call);
+    constexpr uint16_t kInitialise = 3;
+    if (given.bx == kInitialise && cardSettings.initResultAx != 0) {
+        axOut = cardSettings.initResultAx;
+    }
+    calls.push_back(DriverCallRecord{framePassesDone(), given.bx, given.ax, given.cx, given.dx,
+                                     given.esDi, axOut});
     logOrder.push_back(LogEntry::call);
 }
 
-void noteBlockEnd(const headless::BlockEndRecord& end)
+void noteBlockEnd(const BlockEndRecord& end)
 {
     blockEndings.push_back(end);
     logOrder.push_back(LogEntry::blockEnd);
@@ -67,7 +73,7 @@ const headless::SoundCardSettings& card()
     return cardSettings;
 }
 
-} // namespace voice::recorder
+} // namespace headless::recorder
 
 namespace headless {
 
