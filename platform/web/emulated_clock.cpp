@@ -1,0 +1,143 @@
+// The web PC's clock: emulated time that moves only when the program waits,
+// each wait ending when the page's clock has caught up with it.
+//
+// Emulated time t is due at the page time origin + t. A wait that ends late,
+// because the browser was busy or the tab hidden, is not made up with a
+// burst of frames: once it is more than a couple of refreshes late, the
+// origin moves so that the wait ends now, and the show carries on from
+// where it stood. While the page is hidden nothing is due at all.
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/machine.h"
+#include "platform/web/page_bridge.h"
+#include "platform/web/web_pc.h"
+
+namespace {
+
+constexpr double kNanosecondsPerMillisecond = 1e6;
+// Two refreshes: a later wake-up is a stall, not lateness to catch up.
+constexpr double kLongestCaughtUpLatenessMilliseconds = 29.0;
+constexpr int kHiddenPageNapMilliseconds = 100;
+constexpr int kKeyWaitNapMilliseconds = 10;
+constexpr int kHeldNapMilliseconds = 5;
+
+uint64_t clockNanoseconds = 0;
+double originMilliseconds = 0;
+bool originSet = false;
+
+// The test hook's hand-run clock: kRunFreely, or the frame to run to.
+int64_t handRunTarget = web_pc::kRunFreely;
+bool heldAtStart = false;
+bool held = false;
+
+void waitForPage(uint64_t nanoseconds)
+{
+    const double target = static_cast<double>(nanoseconds) / kNanosecondsPerMillisecond;
+    if (!originSet) {
+        originSet = true;
+        originMilliseconds = web_pc::pageMilliseconds() - target;
+    }
+    for (;;) {
+        const double now = web_pc::pageMilliseconds();
+        if (web_pc::pageHidden()) {
+            emscripten_sleep(kHiddenPageNapMilliseconds);
+            continue;
+        }
+        const double due = originMilliseconds + target;
+        if (now >= due) {
+            if (now - due > kLongestCaughtUpLatenessMilliseconds) {
+                originMilliseconds += now - due;
+            }
+            return;
+        }
+        emscripten_sleep(static_cast<unsigned>(std::ceil(due - now)));
+    }
+}
+
+bool frameIsTarget(uint32_t frame)
+{
+    return handRunTarget != web_pc::kRunFreely && static_cast<int64_t>(frame) >= handRunTarget;
+}
+
+void waitWhileHeld()
+{
+    while (heldAtStart || held) {
+        web_pc::sendSoundToPage();
+        emscripten_sleep(kHeldNapMilliseconds);
+    }
+}
+
+} // namespace
+
+namespace web_pc {
+
+uint64_t emulatedNanoseconds()
+{
+    return clockNanoseconds;
+}
+
+void waitUntil(uint64_t nanoseconds)
+{
+    if (nanoseconds <= clockNanoseconds) {
+        return;
+    }
+    sendSoundToPage();
+    if (handRunTarget == kRunFreely && !heldAtStart) {
+        waitForPage(nanoseconds);
+    }
+    clockNanoseconds = nanoseconds;
+}
+
+void yieldWhileWaitingForKey()
+{
+    sendSoundToPage();
+    emscripten_sleep(kKeyWaitNapMilliseconds);
+}
+
+void runByHandToFrame(int64_t frame)
+{
+    handRunTarget = frame;
+    heldAtStart = false;
+    // Running on from the frame the program is held at.
+    held = false;
+}
+
+void runFreely()
+{
+    handRunTarget = kRunFreely;
+    heldAtStart = false;
+    held = false;
+    // Real time starts from here: what ran by hand is not made up.
+    originSet = false;
+}
+
+void frameReached(uint32_t frame)
+{
+    held = frameIsTarget(frame);
+    waitWhileHeld();
+}
+
+void holdAtStart()
+{
+    heldAtStart = true;
+    waitWhileHeld();
+}
+
+} // namespace web_pc
+
+namespace machine {
+
+uint64_t nowNanoseconds()
+{
+    return clockNanoseconds;
+}
+
+void sleepUntilNanoseconds(uint64_t time)
+{
+    web_pc::waitUntil(time);
+}
+
+} // namespace machine

@@ -1,0 +1,195 @@
+// The canvas as the monitor: the mode-13h picture of the last finished
+// refresh, or the text screen drawn as a VGA card draws mode 03h, 80x25
+// cells of 9x16 pixels. The page scales either to 4:3.
+#include <cstdint>
+#include <cstring>
+
+#include "platform/machine.h"
+#include "platform/shared_hardware.h"
+#include "platform/web/page_bridge.h"
+#include "platform/web/text_font.h"
+#include "platform/web/web_pc.h"
+
+namespace {
+
+constexpr int kGraphicsWidth = 320;
+constexpr int kGraphicsHeight = 200;
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+constexpr int kCellWidth = 9;
+constexpr int kCellHeight = 16;
+constexpr int kTextWidth = kColumns * kCellWidth;
+constexpr int kTextHeight = kRows * kCellHeight;
+
+// The text mode shows 70 refreshes a second too; the cursor turns on and
+// off every 8 of them, blinking characters every 16.
+constexpr double kRefreshMilliseconds = 800.0 * 449.0 / 25175.0;
+constexpr int kCursorBlinkRefreshes = 8;
+constexpr int kCharacterBlinkRefreshes = 16;
+// The cursor of mode 03h covers lines 13 and 14 of its cell.
+constexpr int kCursorFirstLine = 13;
+constexpr int kCursorLastLine = 14;
+// The line-drawing characters repeat their eighth column in the ninth, so
+// that frames join; every other character leaves it blank.
+constexpr uint8_t kFirstLineDrawing = 0xC0;
+constexpr uint8_t kLastLineDrawing = 0xDF;
+constexpr uint8_t kBlinkBit = 0x80;
+
+// The 16 text colours as the display ROM loads them, 6 bits a component.
+constexpr uint8_t kTextColours[16][3] = {
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+};
+
+struct FinishedFrame {
+    uint8_t indices[kGraphicsWidth * kGraphicsHeight];
+    uint8_t colours[256][3];
+    uint64_t number;
+};
+FinishedFrame finished = {};
+uint64_t paintedFrame = 0;
+bool graphicsPainted = false;
+
+uint8_t picture[kTextWidth * kTextHeight * 4];
+
+bool textDirty = true;
+int paintedBlinkPhase = -1;
+char mirror[kRows * (kColumns + 1) + 1];
+bool mirrorShowsText = false;
+
+// 6 bits widened to 8, the top bits repeated in the bottom ones.
+uint8_t widen(uint8_t component)
+{
+    const uint8_t c = component & 0x3F;
+    return static_cast<uint8_t>((c << 2) | (c >> 4));
+}
+
+void putPixel(uint8_t* at, const uint8_t (&colour)[3])
+{
+    at[0] = widen(colour[0]);
+    at[1] = widen(colour[1]);
+    at[2] = widen(colour[2]);
+    at[3] = 255;
+}
+
+void paintGraphics()
+{
+    for (int i = 0; i < kGraphicsWidth * kGraphicsHeight; ++i) {
+        putPixel(picture + 4 * i, finished.colours[finished.indices[i]]);
+    }
+    web_pc::pageShowPicture(picture, kGraphicsWidth, kGraphicsHeight);
+}
+
+void paintCell(int column, int row, bool cursorOn, bool blinkOn)
+{
+    const machine::TextScreen& screen = machine::textScreen;
+    const uint8_t character = screen.character[row][column];
+    const uint8_t attribute = screen.attribute[row][column];
+    const uint8_t background = (attribute >> 4) & 0x07;
+    uint8_t foreground = attribute & 0x0F;
+    if ((attribute & kBlinkBit) != 0 && !blinkOn) {
+        foreground = background;
+    }
+    const bool cursorHere =
+        cursorOn && row == screen.cursorRow && column == screen.cursorColumn;
+    const bool lineDrawing = character >= kFirstLineDrawing && character <= kLastLineDrawing;
+    for (int line = 0; line < kCellHeight; ++line) {
+        const uint8_t bits = web_pc::TextFont[character][line];
+        const bool cursorLine =
+            cursorHere && line >= kCursorFirstLine && line <= kCursorLastLine;
+        uint8_t* at = picture + 4 * ((row * kCellHeight + line) * kTextWidth + column * kCellWidth);
+        for (int x = 0; x < kCellWidth; ++x) {
+            bool set = x < 8 ? (bits & (0x80 >> x)) != 0 : lineDrawing && (bits & 0x01) != 0;
+            set = set || cursorLine;
+            putPixel(at + 4 * x, kTextColours[set ? foreground : background]);
+        }
+    }
+}
+
+void paintText(bool cursorOn, bool blinkOn)
+{
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            paintCell(column, row, cursorOn, blinkOn);
+        }
+    }
+    web_pc::pageShowPicture(picture, kTextWidth, kTextHeight);
+}
+
+// The screen as lines of text, trailing spaces and empty last lines left
+// out; characters below 32 show as spaces.
+void updateMirror()
+{
+    int length = 0;
+    int lengthWithText = 0;
+    for (int row = 0; row < kRows; ++row) {
+        int end = kColumns;
+        while (end > 0 && machine::textScreen.character[row][end - 1] == ' ') {
+            --end;
+        }
+        for (int column = 0; column < end; ++column) {
+            const uint8_t c = machine::textScreen.character[row][column];
+            mirror[length++] = static_cast<char>(c < 0x20 ? ' ' : c);
+        }
+        if (end > 0) {
+            lengthWithText = length;
+        }
+        mirror[length++] = '\n';
+    }
+    mirror[lengthWithText] = '\0';
+    web_pc::pageMirrorText(mirror);
+}
+
+} // namespace
+
+namespace web_pc {
+
+void graphicsFrameFinished()
+{
+    std::memcpy(finished.indices, machine::videoWindow, sizeof finished.indices);
+    std::memcpy(finished.colours, machine::colourTable, sizeof finished.colours);
+    ++finished.number;
+}
+
+void sendFrameToTest()
+{
+    pageTestFrame(machine::videoWindow, &machine::colourTable[0][0]);
+}
+
+void textScreenChanged()
+{
+    textDirty = true;
+}
+
+void paintMonitor(double pageMilliseconds)
+{
+    if (!machine::isTextMode(machine::videoMode)) {
+        if (mirrorShowsText) {
+            mirrorShowsText = false;
+            pageMirrorText("");
+        }
+        if (finished.number != 0 && (!graphicsPainted || finished.number != paintedFrame)) {
+            paintedFrame = finished.number;
+            graphicsPainted = true;
+            paintGraphics();
+        }
+        return;
+    }
+    graphicsPainted = false;
+    const auto refresh = static_cast<int64_t>(pageMilliseconds / kRefreshMilliseconds);
+    const int blinkPhase = static_cast<int>((refresh / kCursorBlinkRefreshes) % 4);
+    if (textDirty || !mirrorShowsText) {
+        updateMirror();
+        mirrorShowsText = true;
+    }
+    if (textDirty || blinkPhase != paintedBlinkPhase) {
+        textDirty = false;
+        paintedBlinkPhase = blinkPhase;
+        const bool cursorOn = blinkPhase % 2 == 0;
+        const bool blinkOn = refresh / kCharacterBlinkRefreshes % 2 == 0;
+        paintText(cursorOn, blinkOn);
+    }
+}
+
+} // namespace web_pc

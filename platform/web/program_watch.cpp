@@ -1,0 +1,101 @@
+// What the web PC sees of the program's progress, counted as the headless
+// PC counts it, so that the test hook's frame N is intro-capture's frame N:
+// the show starts with the first retrace poll in graphics mode, and a frame
+// pass ends with the frame loop's key test, until shutdown reads a key.
+#include <cstdint>
+
+#include "platform/machine.h"
+#include "platform/shared_hardware.h"
+#include "platform/web/web_pc.h"
+
+namespace {
+
+bool showStarted = false;
+bool keyReadInGraphics = false;
+uint32_t framePasses = 0;
+
+uint32_t passesAtLastRefresh = 0;
+bool anyRefreshSinceShowStart = false;
+uint32_t refreshes = 0;
+uint32_t twoPassRefreshes = 0;
+uint32_t emptyRefreshes = 0;
+
+void watch(machine::ProgramEvent event)
+{
+    if (machine::isTextMode(machine::videoMode)) {
+        return;
+    }
+    switch (event) {
+    case machine::ProgramEvent::retracePoll:
+        if (!showStarted) {
+            showStarted = true;
+            web_pc::frameReached(0);
+        }
+        break;
+    case machine::ProgramEvent::keyTest:
+        if (!keyReadInGraphics) {
+            ++framePasses;
+            web_pc::frameReached(framePasses);
+        }
+        break;
+    case machine::ProgramEvent::keyRead:
+        keyReadInGraphics = true;
+        break;
+    }
+}
+
+} // namespace
+
+namespace web_pc {
+
+void watchProgram()
+{
+    machine::programEventTap = watch;
+}
+
+uint32_t framePassesDone()
+{
+    return framePasses;
+}
+
+bool showStarted()
+{
+    return ::showStarted;
+}
+
+// Each refresh of the show carries exactly one pass: the frame step waits
+// for its retrace and the key test follows the upload.
+void refreshBegan()
+{
+    if (!showStarted || keyReadInGraphics) {
+        return;
+    }
+    ++refreshes;
+    if (anyRefreshSinceShowStart) {
+        const uint32_t passes = framePasses - passesAtLastRefresh;
+        if (passes == 0) {
+            ++emptyRefreshes;
+        } else if (passes > 1) {
+            ++twoPassRefreshes;
+        }
+    }
+    anyRefreshSinceShowStart = true;
+    passesAtLastRefresh = framePasses;
+}
+
+uint32_t refreshesWithTwoPasses()
+{
+    return twoPassRefreshes;
+}
+
+uint32_t refreshesWithoutPass()
+{
+    return emptyRefreshes;
+}
+
+uint32_t refreshesSeen()
+{
+    return refreshes;
+}
+
+} // namespace web_pc

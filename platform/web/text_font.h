@@ -1,0 +1,11 @@
+// The 8x16 character set the web PC's text mode is drawn with: row r of
+// code c is TextFont[c][r], bit 7 the left pixel.
+#pragma once
+
+#include <cstdint>
+
+namespace web_pc {
+
+extern const uint8_t TextFont[256][16];
+
+} // namespace web_pc

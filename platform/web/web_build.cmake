@@ -1,0 +1,77 @@
+# The intro in a web page: the parts, the shared hardware and the web PC
+# compiled to WebAssembly, with our own page, its scripts and the three data
+# files beside them in site/. Any static web server can serve that folder.
+
+set(INTRO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+file(MAKE_DIRECTORY ${INTRO_SITE_DIR})
+
+file(GLOB INTRO_PARTS_SOURCES CONFIGURE_DEPENDS
+    vocabulary/*.cpp driver/*.cpp palette/*.cpp screen/*.cpp sound/*.cpp textscreens/*.cpp)
+add_library(intro_parts STATIC ${INTRO_PARTS_SOURCES})
+target_include_directories(intro_parts PUBLIC ${CMAKE_SOURCE_DIR})
+
+file(GLOB PLATFORM_COMMON_SOURCES CONFIGURE_DEPENDS platform/*.cpp platform/voice/*.cpp)
+add_library(platform_common STATIC ${PLATFORM_COMMON_SOURCES})
+target_include_directories(platform_common PUBLIC ${CMAKE_SOURCE_DIR})
+
+# The page's ?keys= takes the escapes of intro-capture's --keys, decoded by
+# the same code.
+file(GLOB PLATFORM_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
+add_executable(intro ${PLATFORM_WEB_SOURCES} tools/capture/key_script.cpp)
+target_include_directories(intro PRIVATE ${CMAKE_SOURCE_DIR})
+# The parts and the PC call each other; the second mention of the parts lets
+# the linker come back for what the shared hardware needs of them.
+target_link_libraries(intro PRIVATE intro_parts platform_common intro_parts)
+target_compile_options(intro_parts PRIVATE -Os)
+target_compile_options(platform_common PRIVATE -Os)
+target_compile_options(intro PRIVATE -Os)
+# ASYNCIFY lets the program's waits (the retrace, a key) yield to the page
+# and carry on where they stood. The page is our own, so no shell page.
+target_link_options(intro PRIVATE
+    -Os
+    -sASYNCIFY
+    -sASYNCIFY_STACK_SIZE=65536
+    -sENVIRONMENT=web
+    -sINITIAL_MEMORY=16777216
+    -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+    -sMINIFY_HTML=0)
+set_target_properties(intro PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${INTRO_SITE_DIR})
+
+# The page and its scripts, copied as they are.
+file(GLOB INTRO_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/site/*)
+set(INTRO_PAGE_OUTPUTS)
+foreach(page_file IN LISTS INTRO_PAGE_FILES)
+    get_filename_component(page_name ${page_file} NAME)
+    add_custom_command(
+        OUTPUT ${INTRO_SITE_DIR}/${page_name}
+        COMMAND ${CMAKE_COMMAND} -E copy ${page_file} ${INTRO_SITE_DIR}/${page_name}
+        DEPENDS ${page_file})
+    list(APPEND INTRO_PAGE_OUTPUTS ${INTRO_SITE_DIR}/${page_name})
+endforeach()
+add_custom_target(site_page ALL DEPENDS ${INTRO_PAGE_OUTPUTS})
+
+# The data files come from the same tools as in the host build. The tools run
+# on the host, so the host's compiler builds them.
+find_program(INTRO_HOST_CXX NAMES c++ g++ clang++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(INTRO_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host-tools)
+file(MAKE_DIRECTORY ${INTRO_HOST_TOOLS_DIR})
+function(intro_web_data_tool name output)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/${name}/*.cpp)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/${name}/*.h)
+    set(tool ${INTRO_HOST_TOOLS_DIR}/make_${name})
+    add_custom_command(
+        OUTPUT ${tool}
+        COMMAND ${INTRO_HOST_CXX} -std=c++20 -O2 -I${CMAKE_SOURCE_DIR} ${sources} -o ${tool}
+        DEPENDS ${sources} ${headers}
+        COMMENT "Building the host tool make_${name}")
+    add_custom_command(
+        OUTPUT ${INTRO_SITE_DIR}/${output}
+        COMMAND ${tool} ${INTRO_SITE_DIR}/${output}
+        DEPENDS ${tool}
+        COMMENT "Building ${output}")
+    add_custom_target(${name}_data ALL DEPENDS ${INTRO_SITE_DIR}/${output})
+endfunction()
+
+intro_web_data_tool(picture intro6.dat)
+intro_web_data_tool(music music)
+intro_web_data_tool(voice_driver_file CT-VOICE.DRV)

@@ -1,0 +1,109 @@
+// The web PC's side of the machine hooks, and the page's program: power on,
+// type the page's keys ahead, run the intro, and tell the page how it ended.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard_layout.h"
+#include "platform/machine.h"
+#include "platform/shared_hardware.h"
+#include "platform/web/page_bridge.h"
+#include "platform/web/web_pc.h"
+#include "tools/capture/key_script.h"
+
+namespace {
+
+// A 640 KB PC with DOS and its drivers loaded leaves about this much to the
+// program.
+constexpr uint32_t kFreeConventionalBytes = 560 * 1024;
+// The BIOS buffer holds 15 keys; a link may carry no more than that.
+constexpr int kMostKeysAhead = 256;
+constexpr int kStoppedNapMilliseconds = 1000000;
+
+void typeKeysAhead()
+{
+    char bytes[kMostKeysAhead];
+    const int count = web_pc::pageKeysAhead(bytes, kMostKeysAhead);
+    std::vector<TypedKey> keys;
+    std::string why;
+    if (!decodeKeyScript(std::string_view(bytes, static_cast<size_t>(count)), keys, why)) {
+        emscripten_log(EM_LOG_WARN, "intro: the page's keys are not well formed: %s",
+                       why.c_str());
+        return;
+    }
+    for (const TypedKey& key : keys) {
+        if (key.extended) {
+            machine::biosKeyPush(0, key.scanCode);
+        } else if (key.character < 0x20 || key.character == 0x7F) {
+            const keyboard_layout::BiosKey typed =
+                keyboard_layout::biosKeyOfControlCharacter(key.character);
+            machine::biosKeyPush(typed.character, typed.scanCode);
+        } else {
+            machine::biosKeyPush(key.character, keyboard_layout::scanCodeOfAscii(key.character));
+        }
+    }
+}
+
+} // namespace
+
+namespace machine {
+
+void displayModeChanged(uint8_t)
+{
+    web_pc::textScreenChanged();
+}
+
+// The picture of the refresh that has just ended, with the colours it was
+// seen through: what the program uploads in this retrace shows from the
+// next one.
+void displayRetraceBegins()
+{
+    web_pc::refreshBegan();
+    if (!isTextMode(videoMode)) {
+        web_pc::graphicsFrameFinished();
+    }
+}
+
+// The page's keys go into the BIOS buffer as they arrive, between the
+// program's waits.
+void keyboardPoll() {}
+
+void keyboardWait()
+{
+    web_pc::yieldWhileWaitingForKey();
+}
+
+void consoleCharacterWritten(uint8_t, uint8_t)
+{
+    web_pc::textScreenChanged();
+}
+
+// The program's stack stays where it stopped; the page shows the end and
+// offers to start again.
+void stop(uint8_t exitCode)
+{
+    web_pc::sendSoundToPage();
+    web_pc::textScreenChanged();
+    web_pc::pageProgramStopped(exitCode);
+    for (;;) {
+        emscripten_sleep(kStoppedNapMilliseconds);
+    }
+}
+
+} // namespace machine
+
+int main()
+{
+    machine::powerOn(kFreeConventionalBytes);
+    web_pc::watchProgram();
+    typeKeysAhead();
+    if (web_pc::pageInTestMode()) {
+        web_pc::holdAtStart();
+    }
+    introMain();
+    // A program that simply ends leaves DOS with code 0.
+    machine::stop(0);
+}

@@ -1,0 +1,75 @@
+// Inside the web PC: how its files reach one another. The page's own
+// scripts (site/) call the exported functions of page_calls.cpp and are
+// called back through the page_* functions of page_bridge.h.
+#pragma once
+
+#include <cstdint>
+
+namespace web_pc {
+
+// ---------------------------------------------------------------------------
+// The clock (emulated_clock.cpp)
+
+// The emulated PC's clock. It stands still while the program computes, like
+// the headless PC's, and moves on only when the program waits; a wait ends
+// once the page's own clock, performance.now(), has reached the time waited
+// for. So every refresh of the emulated display is seen once, in order, and
+// the show runs at the display's 70.086 Hz on any screen.
+uint64_t emulatedNanoseconds();
+void waitUntil(uint64_t nanoseconds);
+
+// Gives the page a turn (its events, its painting) while the program waits
+// for a key. The emulated clock stays where it is.
+void yieldWhileWaitingForKey();
+
+// The hand-run clock of the test hook: the program runs without waiting for
+// the page's clock until the show has done the given number of frame passes
+// (0: until the show starts), and is held there. Holding before power-on's
+// program starts is what ?test=1 begins with.
+constexpr int64_t kRunFreely = -1;
+void runByHandToFrame(int64_t frame);
+void runFreely();
+// Called at each frame the show reaches (0 at its start, N after pass N):
+// holds the program there when it is the frame run to.
+void frameReached(uint32_t frame);
+// Holds the program until the test hook lets it run.
+void holdAtStart();
+
+// ---------------------------------------------------------------------------
+// What the program has done (program_watch.cpp)
+
+// Starts watching: frame passes and refreshes, as the headless PC counts
+// them (frame 0 when the show starts, pass N ends at the frame loop's key
+// test).
+void watchProgram();
+uint32_t framePassesDone();
+bool showStarted();
+// A new refresh began: notes how many passes the last one saw.
+void refreshBegan();
+// Since the watch began: refreshes in which the show made more than one
+// pass, and refreshes with none, counted from the show's start.
+uint32_t refreshesWithTwoPasses();
+uint32_t refreshesWithoutPass();
+uint32_t refreshesSeen();
+
+// ---------------------------------------------------------------------------
+// The monitor (monitor.cpp)
+
+// A refresh has ended: its picture (the frame buffer and the colours it was
+// seen through) becomes the one the canvas shows next.
+void graphicsFrameFinished();
+// The page's animation frame: paints the latest finished picture, or the
+// text screen, if it is not the one already on the canvas.
+void paintMonitor(double pageMilliseconds);
+// The text screen has changed; its mirror is told at the next paint.
+void textScreenChanged();
+// The frame buffer and the colour table as they stand, to the test hook.
+void sendFrameToTest();
+
+// ---------------------------------------------------------------------------
+// Sound (voice_output_web.cpp)
+
+// Hands the sound rendered so far to the page.
+void sendSoundToPage();
+
+} // namespace web_pc
