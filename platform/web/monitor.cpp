@@ -91,13 +91,11 @@ void paintCell(int column, int row, bool cursorOn, bool blinkOn)
     if ((attribute & kBlinkBit) != 0 && !blinkOn) {
         foreground = background;
     }
-    const bool cursorHere =
-        cursorOn && row == screen.cursorRow && column == screen.cursorColumn;
+    const bool cursorHere = cursorOn && row == screen.cursorRow && column == screen.cursorColumn;
     const bool lineDrawing = character >= kFirstLineDrawing && character <= kLastLineDrawing;
     for (int line = 0; line < kCellHeight; ++line) {
         const uint8_t bits = web_pc::TextFont[character][line];
-        const bool cursorLine =
-            cursorHere && line >= kCursorFirstLine && line <= kCursorLastLine;
+        const bool cursorLine = cursorHere && line >= kCursorFirstLine && line <= kCursorLastLine;
         uint8_t* at = picture + 4 * ((row * kCellHeight + line) * kTextWidth + column * kCellWidth);
         for (int x = 0; x < kCellWidth; ++x) {
             bool set = x < 8 ? (bits & (0x80 >> x)) != 0 : lineDrawing && (bits & 0x01) != 0;

@@ -68,8 +68,8 @@ bool pushNamedKey(NamedKey name, bool shift, bool ctrl, bool alt)
     }
     const int number = static_cast<int>(name);
     if (number >= static_cast<int>(NamedKey::home) && number <= static_cast<int>(NamedKey::del)) {
-        const auto cursorKey = static_cast<keyboard_layout::CursorKey>(
-            number - static_cast<int>(NamedKey::home));
+        const auto cursorKey =
+            static_cast<keyboard_layout::CursorKey>(number - static_cast<int>(NamedKey::home));
         push(keyboard_layout::biosKeyOfCursorKey(cursorKey, ctrl, alt));
         return true;
     }
@@ -122,9 +122,9 @@ extern "C" {
 // browser.
 EMSCRIPTEN_KEEPALIVE int webKeyDown(int kind, int value, int shift, int ctrl, int alt)
 {
-    const bool taken = kind == 0 ? pushCharacter(static_cast<uint8_t>(value), ctrl != 0, alt != 0)
-                                 : pushNamedKey(static_cast<NamedKey>(value), shift != 0,
-                                                ctrl != 0, alt != 0);
+    const bool taken =
+        kind == 0 ? pushCharacter(static_cast<uint8_t>(value), ctrl != 0, alt != 0)
+                  : pushNamedKey(static_cast<NamedKey>(value), shift != 0, ctrl != 0, alt != 0);
     return taken ? 1 : 0;
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool showStarted = false;
+bool showHasStarted = false;
 bool keyReadInGraphics = false;
 uint32_t framePasses = 0;
 
@@ -27,8 +27,8 @@ void watch(machine::ProgramEvent event)
     }
     switch (event) {
     case machine::ProgramEvent::retracePoll:
-        if (!showStarted) {
-            showStarted = true;
+        if (!showHasStarted) {
+            showHasStarted = true;
             web_pc::frameReached(0);
         }
         break;
@@ -60,14 +60,14 @@ uint32_t framePassesDone()
 
 bool showStarted()
 {
-    return ::showStarted;
+    return showHasStarted;
 }
 
 // Each refresh of the show carries exactly one pass: the frame step waits
 // for its retrace and the key test follows the upload.
 void refreshBegan()
 {
-    if (!showStarted || keyReadInGraphics) {
+    if (!showHasStarted || keyReadInGraphics) {
         return;
     }
     ++refreshes;

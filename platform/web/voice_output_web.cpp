@@ -13,10 +13,10 @@
 #include <span>
 
 #include "platform/machine.h"
-#include "platform/web/page_bridge.h"
-#include "platform/web/web_pc.h"
 #include "platform/voice/voice_output.h"
 #include "platform/voice/voice_playback.h"
+#include "platform/web/page_bridge.h"
+#include "platform/web/web_pc.h"
 
 namespace {
 
@@ -189,11 +189,6 @@ void outputClose()
     output.open = false;
 }
 
-uint16_t outputInitAnswer(uint16_t driverAnswer)
-{
-    return driverAnswer;
-}
-
 void outputSpeaker(bool on)
 {
     advanceTo(machine::nowNanoseconds());
@@ -215,8 +210,6 @@ void outputService()
         advanceTo(machine::nowNanoseconds());
     }
 }
-
-void outputNoteCall(const FarCallRegisters&, uint16_t) {}
 
 void outputPowerOn()
 {

@@ -3,6 +3,7 @@
 # files beside them in site/. Any static web server can serve that folder.
 
 set(INTRO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+add_compile_options(-include ${CMAKE_SOURCE_DIR}/platform/web/atomic_ref_fill.h)
 file(MAKE_DIRECTORY ${INTRO_SITE_DIR})
 
 file(GLOB INTRO_PARTS_SOURCES CONFIGURE_DEPENDS
@@ -29,6 +30,7 @@ target_compile_options(intro PRIVATE -Os)
 # and carry on where they stood. The page is our own, so no shell page.
 target_link_options(intro PRIVATE
     -Os
+    -g0
     -sASYNCIFY
     -sASYNCIFY_STACK_SIZE=65536
     -sENVIRONMENT=web

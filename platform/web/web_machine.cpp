@@ -30,8 +30,7 @@ void typeKeysAhead()
     std::vector<TypedKey> keys;
     std::string why;
     if (!decodeKeyScript(std::string_view(bytes, static_cast<size_t>(count)), keys, why)) {
-        emscripten_log(EM_LOG_WARN, "intro: the page's keys are not well formed: %s",
-                       why.c_str());
+        emscripten_log(EM_LOG_WARN, "intro: the page's keys are not well formed: %s", why.c_str());
         return;
     }
     for (const TypedKey& key : keys) {

@@ -1,0 +1,42 @@
+// The page around the web PC: what the PC hands over (IntroPage, filled in
+// by the page_*.js files) and the emscripten module it runs in, whose data
+// files are fetched into its file system before the program starts.
+'use strict';
+
+const IntroPage = {
+  params: new URLSearchParams(location.search),
+  dataFiles: ['intro6.dat', 'music', 'CT-VOICE.DRV'],
+
+  // ?keys=... with the escapes of intro-capture's --keys.
+  keysAhead() { return this.params.get('keys') || ''; },
+  inTestMode() { return this.params.get('test') === '1'; },
+
+  mirrorText(text) {
+    const mirror = document.getElementById('mirror');
+    if (mirror.textContent !== text) mirror.textContent = text;
+  },
+
+  programStopped(exitCode) {
+    this.exitCode = exitCode;
+    document.getElementById('exit-code').textContent = 'Exit code ' + exitCode;
+    document.getElementById('end').style.visibility = 'visible';
+  },
+};
+
+document.getElementById('restart').addEventListener('click', () => location.reload());
+
+var Module = {
+  preRun: [() => {
+    Module.addRunDependency('data files');
+    Promise.all(IntroPage.dataFiles.map(name =>
+      fetch(name).then(response => {
+        if (!response.ok) throw new Error(name + ': ' + response.status);
+        return response.arrayBuffer();
+      }).then(bytes => Module.FS.writeFile(name, new Uint8Array(bytes)))))
+      .then(() => Module.removeRunDependency('data files'))
+      .catch(error => console.error('intro: cannot fetch a data file: ' + error.message));
+  }],
+  onRuntimeInitialized() { IntroPage.startPainting(); },
+  print(text) { console.log(text); },
+  printErr(text) { console.warn(text); },
+};
