@@ -10,6 +10,7 @@
 #include "sound/music.h"
 #include "sound/voice_driver.h"
 #include "tests/support/show_folder.h"
+#include "tools/frame_loop/frame_loop_watch.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ void wholeProgram()
 headless::RunResult runShow(const char* answers, uint32_t frames)
 {
     headless::typeText(answers);
-    headless::onFramePass([frames](uint32_t passes) {
+    frame_loop::onFramePass([frames](uint32_t passes) {
         if (passes == frames) {
             headless::typeText(" ");
         }

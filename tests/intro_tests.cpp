@@ -9,6 +9,7 @@
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "tests/support/show_folder.h"
+#include "tools/frame_loop/frame_loop_watch.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ class IntroRun : public ::testing::Test {
     }
     void TearDown() override
     {
-        headless::onFramePass(nullptr);
-        headless::onShowStarts(nullptr);
+        frame_loop::onFramePass(nullptr);
+        frame_loop::onShowStarts(nullptr);
     }
 
     headless::RunResult run() { return headless::run(introMain); }
@@ -37,14 +38,14 @@ TEST_F(IntroRun, KeyTypedAheadEndsTheShowAfterExactlyOneFrame)
     headless::typeText("n ");
     const auto result = run();
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(headless::framePassesDone(), 1u);
+    EXPECT_EQ(frame_loop::passesDone(), 1u);
     EXPECT_FALSE(keyPressed()) << "the typed-ahead key was left for the prompt";
 }
 
 TEST_F(IntroRun, ShowRunsUntilAKeyAndDrainsBothHalvesOfAnExtendedKey)
 {
     headless::typeText("n");
-    headless::onFramePass([](uint32_t passes) {
+    frame_loop::onFramePass([](uint32_t passes) {
         if (passes == 5) {
             headless::typeExtendedKey(kScanF1);
             headless::typeText("x");
@@ -52,7 +53,7 @@ TEST_F(IntroRun, ShowRunsUntilAKeyAndDrainsBothHalvesOfAnExtendedKey)
     });
     const auto result = run();
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(headless::framePassesDone(), 5u);
+    EXPECT_EQ(frame_loop::passesDone(), 5u);
     EXPECT_FALSE(keyPressed());
     EXPECT_EQ(headless::videoModeNow(), kModeText80x25);
 }
@@ -66,7 +67,7 @@ TEST_F(IntroRun, StartUpLeavesTheComposedScreenInBlackWithOnlyTheRampsSet)
     headless::powerOn(settings);
     headless::typeText("n ");
     bool looked = false;
-    headless::onShowStarts([&looked] {
+    frame_loop::onShowStarts([&looked] {
         looked = true;
         EXPECT_EQ(headless::videoModeNow(), kModeGraphics320x200);
         const auto* table = headless::colourTable();
@@ -92,7 +93,7 @@ TEST_F(IntroRun, MissingPictureStopsWithRuntimeError2InGraphicsMode)
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.output.find("Runtime error 002 at "), std::string::npos) << result.output;
     EXPECT_EQ(headless::videoModeNow(), kModeGraphics320x200);
-    EXPECT_EQ(headless::framePassesDone(), 0u);
+    EXPECT_EQ(frame_loop::passesDone(), 0u);
 }
 
 TEST_F(IntroRun, WithoutACardTheMusicFileNeedNotExist)
@@ -105,14 +106,14 @@ TEST_F(IntroRun, WithoutACardTheMusicFileNeedNotExist)
 TEST_F(IntroRun, WithTheDefaultCardTheShowRunsAndEndsNormally)
 {
     headless::typeText("\r\r\r");
-    headless::onFramePass([](uint32_t passes) {
+    frame_loop::onFramePass([](uint32_t passes) {
         if (passes == 140) {
             headless::typeText(" ");
         }
     });
     const auto result = run();
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(headless::framePassesDone(), 140u);
+    EXPECT_EQ(frame_loop::passesDone(), 140u);
     EXPECT_NE(result.output.find(" Thanx!"), std::string::npos);
     EXPECT_NE(result.output.find("It is over now!"), std::string::npos);
 }

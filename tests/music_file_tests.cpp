@@ -16,6 +16,7 @@
 #include "platform/pc.h"
 #include "platform/voice/voc_decoder.h"
 #include "tests/support/show_folder.h"
+#include "tools/frame_loop/frame_loop_watch.h"
 
 namespace {
 
@@ -171,13 +172,13 @@ TEST(MusicInTheShow, EachBlockStartsOnTheFrameGrid)
     ShowFolder folder;
     headless::typeText("\r\r\r");
     constexpr uint32_t kFramesToWatch = 1450;
-    headless::onFramePass([](uint32_t passes) {
+    frame_loop::onFramePass([](uint32_t passes) {
         if (passes == kFramesToWatch) {
             headless::typeText(" ");
         }
     });
     const headless::RunResult result = headless::run(introMain);
-    headless::onFramePass(nullptr);
+    frame_loop::onFramePass(nullptr);
     ASSERT_EQ(result.exitCode, 0) << result.output;
 
     std::vector<uint32_t> starts;

@@ -14,6 +14,7 @@
 #include "sound/music.h"
 #include "sound/voice_driver.h"
 #include "tests/support/show_folder.h"
+#include "tools/frame_loop/frame_loop_watch.h"
 
 namespace {
 
@@ -234,7 +235,7 @@ TEST_F(Music, PlayOrderLoopsAndEachBlockStartsAtTheTickAfterThePreviousEnds)
 {
     constexpr size_t kPlays = 2 * 11 + 1;
     headless::typeText("\r\r\r");
-    headless::onFramePass([](uint32_t passes) {
+    frame_loop::onFramePass([](uint32_t passes) {
         size_t plays = 0;
         for (const headless::DriverCallRecord& call : headless::driverCalls()) {
             plays += call.function == 6 ? 1 : 0;

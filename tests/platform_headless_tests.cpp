@@ -1,5 +1,5 @@
-// The headless PC's control panel: runs to a stop, the frame-pass and
-// show-start observers, and the frame written as a PNG.
+// The headless PC's control panel: runs to a stop, the machine's events as a
+// watcher hears them, and the frame written as a PNG.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,69 +29,39 @@ TEST(HeadlessRun, ReportsTheExitCodeOfTheStop)
     EXPECT_FALSE(result.waitedForKeyForever);
 }
 
-// The frame loop and shutdown as the intro runs them: frames until a key
-// waits, then the drain, which tests for keys again.
-uint32_t framesShown = 0;
+// Watchers hear what the machine sees, in order, whatever program runs; the
+// PC makes no frames of them.
+std::vector<headless::MachineEvent> heard;
+bool hearing = false; // the watcher stays for every later test too
 
-void showUntilAKey()
+void hear(headless::MachineEvent event)
 {
-    consoleInit();
-    inRetrace(); // a text-mode poll is no part of the show
-    setVideoMode(kModeGraphics320x200);
-    consoleUseDisplayRom();
-    do {
-        while (!inRetrace()) {
-        }
-        ++framesShown;
-    } while (!keyPressed());
-    do {
+    if (hearing) {
+        heard.push_back(event);
+    }
+}
+
+TEST(HeadlessRun, WatchersHearTheMachinesEventsInOrderAndStayThroughPowerOn)
+{
+    static const bool added = [] {
+        headless::addMachineWatcher(hear);
+        return true;
+    }();
+    ASSERT_TRUE(added);
+    heard.clear();
+    hearing = true;
+    headless::powerOn();
+    headless::typeText("x");
+    headless::run([] {
+        setVideoMode(kModeGraphics320x200);
+        inRetrace();
+        keyPressed();
         readKey();
-    } while (keyPressed());
-    setVideoMode(kModeText80x25);
-    stopProgram(0);
-}
-
-TEST(HeadlessRun, FramePassesEndAtTheLoopsKeyTestAndKeysTypedThereEndTheShow)
-{
-    headless::powerOn();
-    std::vector<uint32_t> passes;
-    uint32_t framesWhenShowStarted = 99;
-    headless::onShowStarts([&] { framesWhenShowStarted = framesShown; });
-    headless::onFramePass([&](uint32_t pass) {
-        passes.push_back(pass);
-        EXPECT_EQ(framesShown, pass);
-        if (pass == 3) {
-            headless::typeText("ab"); // the drain's key tests are no passes
-        }
     });
-    framesShown = 0;
-    const headless::RunResult result = headless::run(showUntilAKey);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(passes, (std::vector<uint32_t>{1, 2, 3}));
-    EXPECT_EQ(headless::framePassesDone(), 3u);
-    EXPECT_EQ(framesWhenShowStarted, 0u);
-    EXPECT_FALSE(keyPressed());
-}
-
-TEST(HeadlessRun, EachRunCountsItsOwnPassesAndPowerOnRemovesTheObservers)
-{
-    headless::powerOn();
-    int passesSeen = 0;
-    headless::onFramePass([&](uint32_t) {
-        ++passesSeen;
-        headless::typeText(" ");
-    });
-    framesShown = 0;
-    headless::run(showUntilAKey);
-    framesShown = 0;
-    headless::run(showUntilAKey);
-    EXPECT_EQ(headless::framePassesDone(), 1u);
-    EXPECT_EQ(passesSeen, 2);
-
-    headless::powerOn();
-    headless::typeText(" ");
-    headless::run(showUntilAKey);
-    EXPECT_EQ(passesSeen, 2);
+    hearing = false;
+    using E = headless::MachineEvent;
+    EXPECT_EQ(heard, (std::vector<E>{E::powerOn, E::runStarts, E::modeSet, E::retracePoll,
+                                     E::keyTest, E::keyRead}));
 }
 
 TEST(HeadlessScreen, TheTextScreenDumpHasTwentyFiveLinesWithoutTrailingSpaces)

@@ -10,6 +10,7 @@
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "tests/support/show_folder.h"
+#include "tools/frame_loop/frame_loop_watch.h"
 #include "vocabulary/frame_state.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST(WrapRun, TheShowRunsOnPastTheCountersWrapWithItsColoursInPlace)
     headless::typeText("n");
 
     std::array<Colour, 256> atShowStart{};
-    headless::onShowStarts([&atShowStart] {
+    frame_loop::onShowStarts([&atShowStart] {
         for (int e = 0; e < 256; ++e) {
             atShowStart[e] = colourOf(e);
         }
@@ -48,7 +49,7 @@ TEST(WrapRun, TheShowRunsOnPastTheCountersWrapWithItsColoursInPlace)
     std::array<Colour, 256> atLastFrame{};
     int16_t counterAfterWrap = 0;
     int16_t limitAfterWrap = 0;
-    headless::onFramePass([&](uint32_t passes) {
+    frame_loop::onFramePass([&](uint32_t passes) {
         const bool inRange = barRow >= 1 && barRow <= 28 && barPosition >= 1.0f &&
                              barPosition <= 28.0f && barSize >= 0 && barSize <= 19 &&
                              revealLimit <= 170 && (frameCounter >= 0 || revealLimit >= -999);
@@ -71,11 +72,11 @@ TEST(WrapRun, TheShowRunsOnPastTheCountersWrapWithItsColoursInPlace)
     });
 
     const headless::RunResult result = headless::run(introMain);
-    headless::onFramePass(nullptr);
-    headless::onShowStarts(nullptr);
+    frame_loop::onFramePass(nullptr);
+    frame_loop::onShowStarts(nullptr);
 
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(headless::framePassesDone(), kLastFrame);
+    EXPECT_EQ(frame_loop::passesDone(), kLastFrame);
     EXPECT_EQ(fault.what, "") << "in frame " << fault.frame;
     EXPECT_EQ(counterAfterWrap, -32768);
     EXPECT_EQ(limitAfterWrap, -768);

@@ -6,6 +6,7 @@
 
 #include "driver/program_state.h"
 #include "platform/pc.h"
+#include "tools/frame_loop/frame_loop_watch.h"
 
 namespace bench {
 
@@ -24,7 +25,7 @@ headless::RunResult runShow(std::string_view keys, uint32_t frames,
     resetProgramState();
     headless::powerOn();
     headless::typeText(keys);
-    headless::onFramePass([&](uint32_t passes) {
+    frame_loop::onFramePass([&](uint32_t passes) {
         if (eachPass) {
             eachPass(passes);
         }
@@ -33,10 +34,10 @@ headless::RunResult runShow(std::string_view keys, uint32_t frames,
         }
     });
     headless::RunResult result = headless::run(introMain);
-    headless::onFramePass(nullptr);
-    if (result.exitCode != 0 || headless::framePassesDone() != frames) {
+    frame_loop::onFramePass(nullptr);
+    if (result.exitCode != 0 || frame_loop::passesDone() != frames) {
         std::fprintf(stderr, "the intro ended with code %d after %u frames, not 0 after %u\n",
-                     result.exitCode, headless::framePassesDone(), frames);
+                     result.exitCode, frame_loop::passesDone(), frames);
         std::exit(1);
     }
     return result;

@@ -27,8 +27,8 @@ struct PowerOnSettings {
 };
 
 // Resets the whole PC (display, colour table, text screen, keyboard, memory,
-// files, virtual clock, audio) to the given state. The observers below are
-// removed and the retrace runs free.
+// files, virtual clock, audio) to the given state. The key-read observer is
+// removed and the retrace runs free; the machine's watchers stay.
 void powerOn(const PowerOnSettings& settings = {});
 
 // Keys typed ahead, as the keyboard interrupt puts them in the BIOS buffer.
@@ -42,22 +42,28 @@ void typeCtrlBreak();
 // Holds the retrace bit set (or lets the virtual display run again).
 void holdRetrace(bool held);
 
-// Called at the end of every pass of the frame loop, before the loop tests
-// for a key, with the number of passes done (1 for the first). Keys typed
-// inside it are seen by that very test. Pass nullptr to remove.
-void onFramePass(std::function<void(uint32_t passes)> observer);
-
 // Called each time the program asks for a key with readKey, before it looks
 // at the buffer, with the number of reads so far (1 for the first); keys and
 // a Ctrl-Break typed inside it are what that read sees. Pass nullptr to
 // remove.
 void onKeyRead(std::function<void(uint32_t reads)> observer);
 
-// Passes of the frame loop done so far in this run.
-uint32_t framePassesDone();
+// What the machine sees the program do, as it happens. The PC knows nothing
+// of the program's shape; a watcher that does (the frame-loop watch beside
+// intro-capture) makes sense of these.
+enum class MachineEvent : uint8_t {
+    powerOn,     // powerOn has reset the machine
+    runStarts,   // run is about to start the program
+    modeSet,     // setVideoMode has set a mode; videoModeNow tells which
+    retracePoll, // the program polls the retrace bit
+    keyTest,     // keyPressed is called, before it looks at the buffer
+    keyRead,     // readKey is called, before it looks at the buffer
+};
 
-// Called once when start-up is done, right before the first frame.
-void onShowStarts(std::function<void()> observer);
+// Adds a watcher that sees every event from now on, in order; watchers stay
+// through power-on. Keys typed inside a watcher are seen by the very test or
+// read it hears of.
+void addMachineWatcher(void (*watcher)(MachineEvent event));
 
 struct RunResult {
     int exitCode = -1;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_state.h"
@@ -20,55 +21,39 @@ struct ProgramStopped {
 };
 struct NobodyLeftToType {};
 
-std::function<void(uint32_t)> framePassObserver;
-std::function<void()> showStartsObserver;
 std::function<void(uint32_t)> keyReadObserver;
-uint32_t framePasses = 0;
 uint32_t keyReads = 0;
-bool showStarted = false;
-bool keyReadInGraphics = false;
 std::string transcript;
 std::string terminalTranscript;
 
-bool inGraphicsMode()
+// Kept in a function so that a watcher may sign on before main.
+std::vector<void (*)(headless::MachineEvent)>& machineWatchers()
 {
-    return !machine::isTextMode(machine::videoMode);
+    static std::vector<void (*)(headless::MachineEvent)> watchers;
+    return watchers;
 }
 
-// Start-up ends with the first retrace poll in graphics mode: the frame
-// step's wait is the first thing after the start-up steps that polls it.
-//
-// A frame pass ends with the frame loop's key test: between the switch to
-// graphics mode and shutdown's first readKey the program calls keyPressed
-// nowhere else. Once a key has been read in graphics mode, shutdown has
-// begun and its keyPressed calls are the drain's.
+void tellWatchers(headless::MachineEvent event)
+{
+    for (auto* watcher : machineWatchers()) {
+        watcher(event);
+    }
+}
+
 void watchProgram(machine::ProgramEvent event)
 {
-    if (event == machine::ProgramEvent::keyRead && keyReadObserver) {
-        keyReadObserver(++keyReads);
-    }
-    if (!inGraphicsMode()) {
-        return;
-    }
     switch (event) {
     case machine::ProgramEvent::retracePoll:
-        if (!showStarted) {
-            showStarted = true;
-            if (showStartsObserver) {
-                showStartsObserver();
-            }
-        }
+        tellWatchers(headless::MachineEvent::retracePoll);
         break;
     case machine::ProgramEvent::keyTest:
-        if (!keyReadInGraphics) {
-            ++framePasses;
-            if (framePassObserver) {
-                framePassObserver(framePasses);
-            }
-        }
+        tellWatchers(headless::MachineEvent::keyTest);
         break;
     case machine::ProgramEvent::keyRead:
-        keyReadInGraphics = true;
+        if (keyReadObserver) {
+            keyReadObserver(++keyReads);
+        }
+        tellWatchers(headless::MachineEvent::keyRead);
         break;
     }
 }
@@ -80,10 +65,7 @@ void recordConsole(uint8_t character)
 
 void startRun()
 {
-    framePasses = 0;
     keyReads = 0;
-    showStarted = false;
-    keyReadInGraphics = false;
     transcript.clear();
     terminalTranscript.clear();
 }
@@ -95,8 +77,6 @@ namespace headless {
 void powerOn(const PowerOnSettings& settings)
 {
     virtualClockNanoseconds = 0;
-    framePassObserver = nullptr;
-    showStartsObserver = nullptr;
     keyReadObserver = nullptr;
     startRun();
     machine::powerOn(settings.freeConventionalBytes);
@@ -111,6 +91,7 @@ void powerOn(const PowerOnSettings& settings)
     machine::programEventTap = watchProgram;
     machine::consoleTap = recordConsole;
     machine::driverCallTap = headless::recorder::watchDriverCall;
+    tellWatchers(MachineEvent::powerOn);
 }
 
 void holdRetrace(bool held)
@@ -118,29 +99,20 @@ void holdRetrace(bool held)
     machine::holdRetrace(held);
 }
 
-void onFramePass(std::function<void(uint32_t passes)> observer)
-{
-    framePassObserver = std::move(observer);
-}
-
 void onKeyRead(std::function<void(uint32_t reads)> observer)
 {
     keyReadObserver = std::move(observer);
 }
 
-uint32_t framePassesDone()
+void addMachineWatcher(void (*watcher)(MachineEvent event))
 {
-    return framePasses;
-}
-
-void onShowStarts(std::function<void()> observer)
-{
-    showStartsObserver = std::move(observer);
+    machineWatchers().push_back(watcher);
 }
 
 RunResult run(void (*program)())
 {
     startRun();
+    tellWatchers(MachineEvent::runStarts);
     RunResult result;
     try {
         program();
@@ -161,7 +133,10 @@ RunResult run(void (*program)())
 
 namespace machine {
 
-void displayModeChanged(uint8_t) {}
+void displayModeChanged(uint8_t)
+{
+    tellWatchers(headless::MachineEvent::modeSet);
+}
 
 void displayRetraceBegins() {}
 

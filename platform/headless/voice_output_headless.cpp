@@ -106,8 +106,7 @@ void advanceTo(uint64_t now)
                 continue;
             }
             output.playback.finish();
-            headless::recorder::noteBlockEnd(
-                headless::BlockEndRecord{headless::framePassesDone(), at});
+            headless::recorder::noteBlockEnd(at);
             return;
         }
         if (piece.rateHz != output.stretchRateHz) {

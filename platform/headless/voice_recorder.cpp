@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/headless/headless.h"
 #include "platform/headless/voice_recorder_feed.h"
 
 namespace {
@@ -16,6 +15,12 @@ std::vector<LogEntry> logOrder;
 std::vector<int16_t> heard;
 uint32_t heardRate = 0;
 headless::SoundCardSettings cardSettings;
+uint32_t (*recordStamp)() = nullptr;
+
+uint32_t stampNow()
+{
+    return recordStamp != nullptr ? recordStamp() : 0;
+}
 
 // A WAV file has no rate 0; a recording with nothing heard gets this one.
 constexpr uint32_t kRateOfSilence = 11025;
@@ -47,14 +52,14 @@ void watchDriverCall(const FarCallRegisters& given, uint16_t& axOut)
     if (given.bx == kInitialise && cardSettings.initResultAx != 0) {
         axOut = cardSettings.initResultAx;
     }
-    calls.push_back(DriverCallRecord{framePassesDone(), given.bx, given.ax, given.cx, given.dx,
-                                     given.esDi, axOut});
+    calls.push_back(
+        DriverCallRecord{stampNow(), given.bx, given.ax, given.cx, given.dx, given.esDi, axOut});
     logOrder.push_back(LogEntry::call);
 }
 
-void noteBlockEnd(const BlockEndRecord& end)
+void noteBlockEnd(uint64_t timeNanoseconds)
 {
-    blockEndings.push_back(end);
+    blockEndings.push_back(BlockEndRecord{stampNow(), timeNanoseconds});
     logOrder.push_back(LogEntry::blockEnd);
 }
 
@@ -76,6 +81,11 @@ const headless::SoundCardSettings& card()
 } // namespace headless::recorder
 
 namespace headless {
+
+void stampRecordsWith(uint32_t (*stamp)())
+{
+    recordStamp = stamp;
+}
 
 const std::vector<DriverCallRecord>& driverCalls()
 {

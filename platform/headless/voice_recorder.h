@@ -10,10 +10,15 @@
 
 namespace headless {
 
+// Each record below carries the stamp that a watcher of the program gives
+// at the moment (the frame-loop watch: the frame passes done); 0 without
+// one. Kept through power-on.
+void stampRecordsWith(uint32_t (*stamp)());
+
 // One far call into the voice driver, with the registers it got and the AX
-// it gave back. The frame is the number of frame passes done at the call.
+// it gave back.
 struct DriverCallRecord {
-    uint32_t frame;
+    uint32_t frame; // the stamp
     uint16_t function;
     uint16_t axIn, cx, dx;
     FarPointer esDi;
@@ -22,10 +27,10 @@ struct DriverCallRecord {
 const std::vector<DriverCallRecord>& driverCalls();
 
 // A block's last sample has been heard and the status word went 0: the
-// frame passes done when the machine's clock got there, and the moment the
-// last sample ended.
+// stamp when the machine's clock got there, and the moment the last sample
+// ended.
 struct BlockEndRecord {
-    uint32_t frame;
+    uint32_t frame; // the stamp
     uint64_t timeNanoseconds;
 };
 const std::vector<BlockEndRecord>& blockEnds();

@@ -17,7 +17,7 @@ void reset();
 // The machine's driver-call tap: records the call, and gives function 3 the
 // answer the installed card was told to give, if any.
 void watchDriverCall(const FarCallRegisters& given, uint16_t& axOut);
-void noteBlockEnd(const BlockEndRecord& end);
+void noteBlockEnd(uint64_t timeNanoseconds);
 
 // The heard audio and its rate (0 until the first sound is heard).
 std::vector<int16_t>& audio();

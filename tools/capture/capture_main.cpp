@@ -10,6 +10,7 @@
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "tools/capture/capture_options.h"
+#include "tools/frame_loop/frame_loop_watch.h"
 
 namespace {
 
@@ -76,8 +77,8 @@ int main(int argc, char** argv)
         }
     }
     FrameWriter frames{settings, {}};
-    headless::onShowStarts([&frames] { frames.frameDone(0); });
-    headless::onFramePass([&frames, &settings](uint32_t passes) {
+    frame_loop::onShowStarts([&frames] { frames.frameDone(0); });
+    frame_loop::onFramePass([&frames, &settings](uint32_t passes) {
         frames.frameDone(passes);
         if (passes == settings.frames) {
             headless::typeKey(kSpace, kSpaceScanCode);
