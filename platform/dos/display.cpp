@@ -1,0 +1,68 @@
+// The VGA and its ROM: the mode switch, the display window at A000h, the
+// colour table's ports and the retrace bit.
+#include <cstdint>
+
+#include "platform/dos/dos_pc.h"
+#include "platform/pc.h"
+
+namespace dos {
+
+uint8_t videoMode = kModeText80x25;
+
+} // namespace dos
+
+namespace {
+
+constexpr uint32_t kDisplayWindow = 0xA0000;
+
+constexpr uint16_t kDacWriteIndexPort = 0x3C8;
+constexpr uint16_t kDacDataPort = 0x3C9;
+constexpr uint16_t kInputStatusPort = 0x3DA;
+constexpr uint8_t kVerticalRetraceBit = 0x08;
+
+void out(uint16_t port, uint8_t value)
+{
+    asm volatile("outb %0, %1" : : "a"(value), "Nd"(port));
+}
+
+uint8_t in(uint16_t port)
+{
+    uint8_t value = 0;
+    asm volatile("inb %1, %0" : "=a"(value) : "Nd"(port));
+    return value;
+}
+
+} // namespace
+
+// Video service 00h: INT 10h, AH = 00h, AL = mode. Some ROMs lose BP here.
+void setVideoMode(uint8_t mode)
+{
+    asm volatile("pushl %%ebp\n\t"
+                 "int $0x10\n\t"
+                 "popl %%ebp"
+                 :
+                 : "a"(uint16_t{mode})
+                 : "ebx", "ecx", "edx", "esi", "edi", "memory", "cc");
+    dos::videoMode = mode;
+}
+
+uint8_t& videoMemory(uint16_t offset)
+{
+    return *dos::linearPointer(kDisplayWindow + offset);
+}
+
+void dacSetWriteIndex(uint8_t entry)
+{
+    out(kDacWriteIndexPort, entry);
+}
+
+void dacWrite(uint8_t component)
+{
+    out(kDacDataPort, component);
+}
+
+bool inRetrace()
+{
+    dos::noteShowEvent(dos::ShowEvent::retracePoll);
+    return (in(kInputStatusPort)&kVerticalRetraceBit) != 0;
+}

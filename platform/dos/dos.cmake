@@ -1,0 +1,115 @@
+# The DOS PC: INTRO.COM and CAPTURE.COM, flat .COM images of the intro's own
+# parts built by the host's g++ in 16-bit mode, and our real-mode
+# CT-VOICE.DRV assembled by nasm, with the data files beside them in
+# run-dos/. Built only when asked for (--target dos) or by the DOS checks.
+set(DOS_RUN_DIR ${CMAKE_BINARY_DIR}/run-dos)
+set(DOS_OBJECT_DIR ${CMAKE_BINARY_DIR}/dos-objects)
+set(DOS_DIR ${CMAKE_SOURCE_DIR}/platform/dos)
+file(MAKE_DIRECTORY ${DOS_OBJECT_DIR} ${DOS_RUN_DIR})
+
+set(DOS_CXX_FLAGS -std=c++20 -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti
+    -nostdlib -fno-pie -fno-pic -fno-asynchronous-unwind-tables -fno-stack-protector
+    -fno-threadsafe-statics -Os -Wall -Wextra)
+if(INTRO_WERROR)
+    list(APPEND DOS_CXX_FLAGS -Werror)
+endif()
+
+find_program(NASM_PROGRAM nasm)
+# A compiler that cannot make 16-bit code, or lacks the 32-bit headers that
+# -m16 uses, fails on the one part that includes a standard header beyond
+# <cstdint>.
+execute_process(
+    COMMAND ${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS} -I${CMAKE_SOURCE_DIR} -c
+            ${CMAKE_SOURCE_DIR}/sound/music.cpp -o ${CMAKE_BINARY_DIR}/dos-probe.o
+    RESULT_VARIABLE DOS_COMPILER_PROBE
+    OUTPUT_QUIET ERROR_QUIET)
+
+set(DOS_MISSING "")
+if(NOT NASM_PROGRAM)
+    string(APPEND DOS_MISSING " nasm")
+endif()
+if(NOT DOS_COMPILER_PROBE EQUAL 0)
+    string(APPEND DOS_MISSING " a g++ that builds -m16 code (Debian: g++-multilib)")
+endif()
+
+if(DOS_MISSING)
+    add_custom_target(dos
+        COMMAND ${CMAKE_COMMAND} -E echo "The DOS build is skipped: it needs${DOS_MISSING}.")
+    return()
+endif()
+
+# One object per source, compiled with the flags above only, never with the
+# host build's (sanitizers, warnings-as-errors options and all).
+function(dos_objects output)
+    set(objects "")
+    foreach(source ${ARGN})
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+        string(REPLACE "/" "_" name ${relative})
+        set(object ${DOS_OBJECT_DIR}/${name}.o)
+        add_custom_command(
+            OUTPUT ${object}
+            COMMAND ${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS} -I${CMAKE_SOURCE_DIR} -MD -MF
+                    ${object}.d -c ${source} -o ${object}
+            DEPENDS ${source}
+            DEPFILE ${object}.d
+            COMMENT "Compiling ${relative} for DOS"
+            VERBATIM)
+        list(APPEND objects ${object})
+    endforeach()
+    set(${output} ${objects} PARENT_SCOPE)
+endfunction()
+
+function(dos_program name)
+    set(image ${DOS_RUN_DIR}/${name})
+    add_custom_command(
+        OUTPUT ${image}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${DOS_RUN_DIR}
+        COMMAND ld -m elf_i386 -T ${DOS_DIR}/intro.ld -o ${image} ${ARGN}
+        DEPENDS ${ARGN} ${DOS_DIR}/intro.ld
+        COMMENT "Linking ${name}"
+        VERBATIM)
+    set(DOS_OUTPUTS ${DOS_OUTPUTS} ${image} PARENT_SCOPE)
+endfunction()
+
+file(GLOB DOS_PLATFORM_SOURCES CONFIGURE_DEPENDS ${DOS_DIR}/*.cpp)
+set(DOS_INTRO_SOURCES ${DOS_PLATFORM_SOURCES})
+list(FILTER DOS_PLATFORM_SOURCES EXCLUDE REGEX "/intro_program\\.cpp$")
+file(GLOB DOS_CAPTURE_SOURCES CONFIGURE_DEPENDS ${DOS_DIR}/capture/*.cpp)
+
+dos_objects(DOS_PARTS_OBJECTS ${INTRO_PARTS_SOURCES})
+dos_objects(DOS_PLATFORM_OBJECTS ${DOS_PLATFORM_SOURCES})
+dos_objects(DOS_INTRO_OBJECTS ${DOS_DIR}/intro_program.cpp)
+dos_objects(DOS_CAPTURE_OBJECTS ${DOS_CAPTURE_SOURCES})
+
+set(DOS_OUTPUTS "")
+dos_program(INTRO.COM ${DOS_PARTS_OBJECTS} ${DOS_PLATFORM_OBJECTS} ${DOS_INTRO_OBJECTS})
+if(DOS_CAPTURE_OBJECTS)
+    dos_program(CAPTURE.COM ${DOS_PARTS_OBJECTS} ${DOS_PLATFORM_OBJECTS} ${DOS_CAPTURE_OBJECTS})
+endif()
+
+file(GLOB DOS_DRIVER_SOURCE CONFIGURE_DEPENDS ${DOS_DIR}/voice_driver/ct_voice.asm)
+if(DOS_DRIVER_SOURCE)
+    add_custom_command(
+        OUTPUT ${DOS_RUN_DIR}/CT-VOICE.DRV
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${DOS_RUN_DIR}
+        COMMAND ${NASM_PROGRAM} -f bin -w+all -o ${DOS_RUN_DIR}/CT-VOICE.DRV ${DOS_DRIVER_SOURCE}
+        DEPENDS ${DOS_DRIVER_SOURCE}
+        COMMENT "Assembling CT-VOICE.DRV"
+        VERBATIM)
+    list(APPEND DOS_OUTPUTS ${DOS_RUN_DIR}/CT-VOICE.DRV)
+endif()
+
+# The data files are the same as the other PCs'.
+foreach(data intro6.dat music)
+    add_custom_command(
+        OUTPUT ${DOS_RUN_DIR}/${data}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${DOS_RUN_DIR}
+        COMMAND ${CMAKE_COMMAND} -E copy ${INTRO_RUN_DIR}/${data} ${DOS_RUN_DIR}/${data}
+        DEPENDS ${INTRO_RUN_DIR}/${data}
+        VERBATIM)
+    list(APPEND DOS_OUTPUTS ${DOS_RUN_DIR}/${data})
+endforeach()
+
+add_custom_target(dos DEPENDS ${DOS_OUTPUTS})
+add_dependencies(dos picture_data music_data)
+set(INTRO_DOS_BUILD ON)

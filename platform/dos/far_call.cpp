@@ -1,0 +1,44 @@
+// The far call into the loaded voice driver.
+#include <cstdint>
+
+#include "platform/pc.h"
+
+namespace {
+
+// At fixed addresses, so the call reaches them whatever the stack holds.
+struct [[gnu::packed]] CallTarget {
+    uint16_t offset;
+    uint16_t segment;
+};
+CallTarget target;
+uint16_t extraSegment;
+
+} // namespace
+
+// A 16-bit far call (CALL FAR [target]) with AX, BX, CX, DX and ES:DI as
+// given; the driver returns with RETF and keeps DS, SS, SP and BP. Everything
+// else may come back changed, ES included, so ES is set back to DS.
+void farCall(FarPointer entry, FarCallRegisters& registers)
+{
+    target = CallTarget{entry.offset, entry.segment};
+    extraSegment = registers.esDi.segment;
+    uint16_t ax = registers.ax;
+    uint16_t bx = registers.bx;
+    uint16_t cx = registers.cx;
+    uint16_t dx = registers.dx;
+    uint16_t di = registers.esDi.offset;
+    asm volatile("pushl %%ebp\n\t"
+                 "movw %[es], %%es\n\t"
+                 "lcallw *%[target]\n\t"
+                 "popl %%ebp\n\t"
+                 "cld\n\t"
+                 "pushw %%ds\n\t"
+                 "popw %%es"
+                 : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+D"(di)
+                 : [es] "m"(extraSegment), [target] "m"(target)
+                 : "esi", "memory", "cc");
+    registers.ax = ax;
+    registers.bx = bx;
+    registers.cx = cx;
+    registers.dx = dx;
+}
