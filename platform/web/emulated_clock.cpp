@@ -32,6 +32,7 @@ bool originSet = false;
 int64_t handRunTarget = web_pc::kRunFreely;
 bool heldAtStart = false;
 bool held = false;
+int64_t heldFrame = -1;
 
 void waitForPage(uint64_t nanoseconds)
 {
@@ -117,7 +118,14 @@ void runFreely()
 void frameReached(uint32_t frame)
 {
     held = frameIsTarget(frame);
+    heldFrame = held ? frame : -1;
     waitWhileHeld();
+    heldFrame = -1;
+}
+
+int64_t frameHeldAt()
+{
+    return heldFrame;
 }
 
 void holdAtStart()

@@ -151,6 +151,11 @@ EMSCRIPTEN_KEEPALIVE void webTestRunFreely()
     web_pc::runFreely();
 }
 
+EMSCRIPTEN_KEEPALIVE int webTestFrameHeldAt()
+{
+    return static_cast<int>(web_pc::frameHeldAt());
+}
+
 EMSCRIPTEN_KEEPALIVE int webTestFramePasses()
 {
     return static_cast<int>(web_pc::framePassesDone());

@@ -32,6 +32,8 @@ void runFreely();
 // Called at each frame the show reaches (0 at its start, N after pass N):
 // holds the program there when it is the frame run to.
 void frameReached(uint32_t frame);
+// The frame the program is held at, or -1.
+int64_t frameHeldAt();
 // Holds the program until the test hook lets it run.
 void holdAtStart();
 

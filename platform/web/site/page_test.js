@@ -11,6 +11,8 @@ if (IntroPage.inTestMode()) {
     // Runs to frame N (0: the show's start) and holds the program there.
     runToFrame(frame) { Module._webTestRunToFrame(frame); },
     runFreely() { Module._webTestRunFreely(); },
+    // The frame the program is held at after runToFrame, or -1.
+    frameHeldAt: () => Module._webTestFrameHeldAt(),
     framePasses: () => Module._webTestFramePasses(),
     showStarted: () => Module._webTestShowStarted() === 1,
     refreshes: () => Module._webTestRefreshes(),

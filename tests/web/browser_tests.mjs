@@ -1,0 +1,237 @@
+// The intro's page in a real browser: the site served on 127.0.0.1 and
+// driven in headless Chromium, checked against intro-capture.
+//
+//   node browser_tests.mjs SITE_FOLDER CAPTURE_RUN_FOLDER SCREENSHOT_FOLDER
+//
+// Chromium is the one on PATH (Playwright's own browser is not used).
+import { strict as assert } from 'node:assert';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+import { readIndexedPng, readWav, runCapture } from './capture_files.mjs';
+
+const [siteFolder, runFolder, screenshotFolder] = process.argv.slice(2).map(p => path.resolve(p));
+if (!screenshotFolder) {
+  console.error('usage: node browser_tests.mjs SITE_FOLDER CAPTURE_RUN_FOLDER SCREENSHOT_FOLDER');
+  process.exit(64);
+}
+mkdirSync(screenshotFolder, { recursive: true });
+const scratch = mkdtempSync(path.join(os.tmpdir(), 'intro-web-'));
+
+const kRefreshHz = 25175000 / (800 * 449);
+const kStreamRateHz = 44100;
+const kComparedFrames = [0, 1, 300, 2000];
+
+// ---------------------------------------------------------------------------
+// The site on 127.0.0.1, as any static server serves it.
+
+const contentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+function serveSite() {
+  const server = createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const file = path.join(siteFolder, path.normalize(name));
+    try {
+      const bytes = readFileSync(file);
+      response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream' });
+      response.end(bytes);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function chromiumOnPath() {
+  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+}
+
+// ---------------------------------------------------------------------------
+// What intro-capture says, the oracle for every check.
+
+function captureScreen(keys, frames) {
+  const file = path.join(scratch, `screen-${frames}.txt`);
+  const options = ['--screen', file, '--frames', String(frames)];
+  if (keys) options.push('--keys', keys);
+  runCapture(runFolder, options);
+  return readFileSync(file, 'latin1');
+}
+
+// The mirror leaves out the empty lines at the end of the screen.
+function asMirror(screen) {
+  return screen.replace(/\n+$/, '');
+}
+
+// ---------------------------------------------------------------------------
+// The page
+
+async function openPage(browser, query) {
+  const page = await browser.newPage({ viewport: { width: 960, height: 744 } });
+  const problems = [];
+  page.on('console', message => {
+    if (message.type() === 'error') problems.push('console error: ' + message.text());
+  });
+  page.on('pageerror', error => problems.push('page error: ' + error.message));
+  await page.goto(`${baseUrl}/index.html${query}`);
+  return { page, problems };
+}
+
+async function waitFor(page, predicate, argument, what, timeout = 20000) {
+  try {
+    await page.waitForFunction(predicate, argument, { timeout, polling: 20 });
+  } catch {
+    throw new Error('timed out waiting for ' + what);
+  }
+}
+
+async function screenshot(page, name) {
+  await page.locator('#monitor').screenshot({ path: path.join(screenshotFolder, name) });
+}
+
+// ---------------------------------------------------------------------------
+// Checks
+
+const results = [];
+async function check(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    results.push({ name, ok: true });
+    console.log(`ok    ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (error) {
+    results.push({ name, ok: false });
+    console.log(`FAIL  ${name}\n      ${String(error.stack || error).split('\n').join('\n      ')}`);
+  }
+}
+
+// Frame N of the hand-run clock is intro-capture's frame N, indices and
+// colour table byte for byte.
+async function framesMatchCapture(browser) {
+  const pngFolder = path.join(scratch, 'frames');
+  const last = kComparedFrames[kComparedFrames.length - 1];
+  runCapture(runFolder, ['--keys', '\\r\\r\\r', '--frames', String(last + 1), '--png', pngFolder,
+                         '--snap', kComparedFrames.join(',')]);
+  const { page, problems } = await openPage(browser, '?test=1&keys=%5Cr%5Cr%5Cr');
+  await waitFor(page, () => window.introTest && window.introTest.ready(), null, 'the program to load');
+  for (const frame of kComparedFrames) {
+    await page.evaluate(n => window.introTest.runToFrame(n), frame);
+    await waitFor(page, n => window.introTest.frameHeldAt() === n, frame, `frame ${frame}`, 60000);
+    const shown = await page.evaluate(() => window.introTest.frame());
+    const expected = readIndexedPng(path.join(pngFolder, `frame-${String(frame).padStart(6, '0')}.png`));
+    let differentPixels = 0;
+    for (let i = 0; i < 64000; ++i) differentPixels += shown.indices[i] !== expected.indices[i] ? 1 : 0;
+    // The PNG widens each 6-bit component c to (c << 2) | (c >> 4).
+    let differentComponents = 0;
+    for (let i = 0; i < 768; ++i) {
+      differentComponents += (shown.colours[i] & 0x3F) !== expected.palette[i] >> 2 ? 1 : 0;
+    }
+    assert.equal(differentPixels, 0, `frame ${frame}: pixels that differ`);
+    assert.equal(differentComponents, 0, `frame ${frame}: colour components that differ`);
+    console.log(`      frame ${frame}: 0 differences`);
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+}
+
+// The whole run as a viewer has it, on the page's own clock: the dialogue,
+// three Enters, the show with its sound, a key, and the farewell.
+async function aViewersRun(browser) {
+  const dialogue = asMirror(captureScreen('', 1));
+  const farewell = asMirror(captureScreen('\\r\\r\\r', 10));
+  const wavFile = path.join(scratch, 'music.wav');
+  runCapture(runFolder, ['--keys', '\\r\\r\\r', '--frames', '1500', '--wav', wavFile]);
+  const wav = readWav(wavFile);
+
+  const { page, problems } = await openPage(browser, '?test=1');
+  await waitFor(page, () => window.introTest && window.introTest.ready(), null, 'the program to load');
+  await page.evaluate(() => window.introTest.runFreely());
+
+  await check('the dialogue stands in the mirror to the letter', async () => {
+    await waitFor(page, text => window.introTest.mirror() === text, dialogue, 'the dialogue', 10000)
+      .catch(async error => {
+        assert.equal(await page.evaluate(() => window.introTest.mirror()), dialogue);
+        throw error;
+      });
+    await screenshot(page, 'dialogue.png');
+  });
+
+  await check('the first key starts the audio, and three Enters start the show', async () => {
+    assert.equal(await page.evaluate(() => window.introTest.audioState()), 'none');
+    await page.keyboard.press('Enter');
+    await waitFor(page, () => window.introTest.audioState() === 'running', null, 'audio to run', 10000);
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    await waitFor(page, () => window.introTest.showStarted(), null, 'the show', 10000);
+    assert.equal(await page.evaluate(() => window.introTest.mirror()), '');
+  });
+
+  await check('for 5 s the show makes 70.086 +- 1 frames a second, one pass in every refresh', async () => {
+    await page.waitForTimeout(500);
+    const before = await page.evaluate(() => ({ at: performance.now(), passes: window.introTest.framePasses() }));
+    await page.waitForTimeout(5000);
+    const after = await page.evaluate(() => ({
+      at: performance.now(), passes: window.introTest.framePasses(),
+      two: window.introTest.refreshesWithTwoPasses(), none: window.introTest.refreshesWithoutPass(),
+    }));
+    const rate = (after.passes - before.passes) / ((after.at - before.at) / 1000);
+    console.log(`      ${rate.toFixed(3)} frames a second`);
+    assert.ok(Math.abs(rate - kRefreshHz) <= 1, `${rate} frames a second`);
+    assert.equal(after.two, 0, 'refreshes with two passes');
+    assert.equal(after.none, 0, 'refreshes without a pass');
+    await screenshot(page, 'show.png');
+  });
+
+  await check("the worklet's 5 s of sound match intro-capture --wav (correlation >= 0.95)", async () => {
+    const recording = await page.evaluate(count => window.introTest.recordAudio(count), 5 * kStreamRateHz);
+    // Stream sample j stands for the time j / 44100 s, the recording's
+    // sample i for i / its rate; each recorded sample is held.
+    let sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, n = 0;
+    recording.samples.forEach((x, k) => {
+      const i = Math.floor((recording.firstIndex + k) * wav.rateHz / kStreamRateHz);
+      assert.ok(i < wav.samples.length, 'the recording runs past intro-capture\'s');
+      const y = wav.samples[i];
+      sx += x; sy += y; sxx += x * x; syy += y * y; sxy += x * y; ++n;
+    });
+    const correlation = (n * sxy - sx * sy) / Math.sqrt((n * sxx - sx * sx) * (n * syy - sy * sy));
+    console.log(`      correlation ${correlation.toFixed(4)} from stream sample ${recording.firstIndex}`);
+    assert.ok(correlation >= 0.95, `correlation ${correlation}`);
+  });
+
+  await check('a key ends the show: the farewell to the letter and exit code 0', async () => {
+    await page.keyboard.press('Space');
+    await waitFor(page, () => window.introTest.exitCode() !== undefined, null, 'the program to stop', 10000);
+    assert.equal(await page.evaluate(() => window.introTest.mirror()), farewell);
+    assert.equal(await page.evaluate(() => window.introTest.exitCode()), 0);
+    assert.equal(await page.textContent('#exit-code'), 'Exit code 0');
+    assert.ok(await page.isVisible('#restart'));
+    await screenshot(page, 'farewell.png');
+  });
+
+  await check('no console error in the whole run', async () => assert.deepEqual(problems, []));
+  await page.close();
+}
+
+// ---------------------------------------------------------------------------
+
+const server = await serveSite();
+const baseUrl = `http://127.0.0.1:${server.address().port}`;
+const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+              '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const browser = await chromium.launch({ executablePath: chromiumOnPath(), args, headless: true });
+try {
+  await check('frames 0, 1, 300 and 2000 equal intro-capture\'s byte for byte', () => framesMatchCapture(browser));
+  await aViewersRun(browser);
+} finally {
+  await browser.close();
+  server.close();
+  rmSync(scratch, { recursive: true, force: true });
+}
+const failed = results.filter(result => !result.ok).length;
+console.log(`${results.length - failed} of ${results.length} browser checks passed; screenshots in ${screenshotFolder}`);
+process.exit(failed === 0 ? 0 : 1);
