@@ -3,13 +3,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
 #include "driver/program_state.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/voice_recorder.h"
 #include "platform/pc.h"
+#include "sound/music.h"
+#include "textscreens/setup_dialogue.h"
 #include "tools/capture/capture_options.h"
+#include "tools/capture/progress_bar.h"
+#include "tools/capture/show_video.h"
 #include "tools/frame_loop/frame_loop_watch.h"
 
 namespace {
@@ -22,6 +28,11 @@ constexpr int kCannotWrite = 73;
 
 constexpr uint8_t kSpace = ' ';
 constexpr uint8_t kSpaceScanCode = 0x39;
+
+// A video without --frames covers one pass of the music's play order: with
+// sound until its last block has been heard, without sound for as many
+// frames as that takes: its last block ends in pass 1301 (18.56 s).
+constexpr uint32_t kOnePassOfTheMusicFrames = 1301;
 
 struct FrameWriter {
     const CaptureSettings& settings;
@@ -76,16 +87,53 @@ int main(int argc, char** argv)
             headless::typeText(std::string(1, static_cast<char>(key.character)));
         }
     }
+    std::unique_ptr<ShowVideo> video;
+    bool oneMusicPass = false;
+    if (!settings.videoPath.empty()) {
+        video = std::make_unique<ShowVideo>(
+            VideoSettings{settings.videoPath, settings.videoKind, settings.videoScale, 0});
+        if (!settings.framesGiven) {
+            settings.frames = kOnePassOfTheMusicFrames;
+            oneMusicPass = true;
+        }
+    }
+    ProgressBar progress(settings.frames + 1);
     FrameWriter frames{settings, {}};
-    frame_loop::onShowStarts([&frames] { frames.frameDone(0); });
-    frame_loop::onFramePass([&frames, &settings](uint32_t passes) {
-        frames.frameDone(passes);
-        if (passes == settings.frames) {
+    bool showEnding = false;
+    const auto endShow = [&showEnding] {
+        if (!showEnding) {
+            showEnding = true;
             headless::typeKey(kSpace, kSpaceScanCode);
+        }
+    };
+    const auto recordFrame = [&](uint32_t frame) {
+        frames.frameDone(frame);
+        if (video != nullptr && frames.failure.empty() &&
+            !video->frameDone(frame, soundEnabled, frames.failure)) {
+            endShow();
+        }
+        if (video != nullptr) {
+            progress.frameDone(frame + 1);
+        }
+    };
+    frame_loop::onShowStarts([&] { recordFrame(0); });
+    frame_loop::onFramePass([&](uint32_t passes) {
+        recordFrame(passes);
+        const bool lastFrame = oneMusicPass && soundEnabled
+                                   ? headless::blockEnds().size() >= PlaySequence[0]
+                                   : passes == settings.frames;
+        if (lastFrame) {
+            endShow();
         }
     });
 
     const headless::RunResult result = headless::run(introMain);
+    if (video != nullptr) {
+        progress.finish();
+        if (frames.failure.empty() && !result.waitedForKeyForever) {
+            video->finish(frames.failure);
+        }
+    }
     std::fwrite(result.terminalOutput.data(), 1, result.terminalOutput.size(), stdout);
     std::fflush(stdout);
 

@@ -41,6 +41,7 @@ bool takeFrames(std::string_view value, CaptureSettings& settings, std::string& 
         why = "--frames needs a frame count of 1 or more";
         return false;
     }
+    settings.framesGiven = true;
     return true;
 }
 
@@ -57,6 +58,36 @@ bool takePngFolder(std::string_view value, CaptureSettings& settings, std::strin
 bool takeSnaps(std::string_view value, CaptureSettings& settings, std::string& why)
 {
     return settings.snaps.parse(value, why);
+}
+
+bool takeVideo(std::string_view value, CaptureSettings& settings, std::string& why)
+{
+    if (!videoBuiltIn()) {
+        why = "--video is not built in: the ffmpeg libraries were missing when intro-capture was "
+              "built";
+        return false;
+    }
+    if (!videoKindOf(value, settings.videoKind)) {
+        why = "--video needs a file name ending in .mkv (lossless) or .mp4 (for video sites)";
+        return false;
+    }
+    settings.videoPath = value;
+    return true;
+}
+
+// Up to 3840x2880, the largest picture H.264's levels allow at this rate.
+constexpr uint32_t kLargestScale = 12;
+
+bool takeScale(std::string_view value, CaptureSettings& settings, std::string& why)
+{
+    uint32_t scale = 0;
+    if (!parseFrameNumber(value, scale) || scale < 1 || scale > kLargestScale) {
+        why = "--scale needs a whole number from 1 to 12";
+        return false;
+    }
+    settings.videoScale = static_cast<int>(scale);
+    settings.videoScaleGiven = true;
+    return true;
 }
 
 bool writeTextScreen(const char* path)
@@ -84,6 +115,13 @@ constexpr Option kOptions[] = {
      "DIR/frame-NNNNNN.png after frame N",
      takePngFolder, nullptr},
     {"--snap", "LIST", "which frames --png writes, e.g. 0,1,100-110,32768 (default all)", takeSnaps,
+     nullptr},
+    {"--video", "FILE",
+     "the show with its music as a video, frame-exact at the display's 70.086 Hz: FILE.mkv is "
+     "lossless (FFV1 at 320x200 with 5:6 pixels, FLAC), FILE.mp4 is for video sites (H.264 with "
+     "square pixels, AAC); without --frames it covers one pass of the music's order",
+     takeVideo, nullptr},
+    {"--scale", "N", "the .mp4 video's size: N*320 by N*240 pixels, sharp (default 4)", takeScale,
      nullptr},
     {"--screen", "FILE", "the 80x25 text screen when the program ends, trailing spaces removed",
      nullptr, writeTextScreen},
@@ -179,6 +217,11 @@ CommandLine parseCommandLine(int argc, char** argv, CaptureSettings& settings, s
                     return true;
                 });
         }
+    }
+    if (settings.videoScaleGiven &&
+        (settings.videoPath.empty() || settings.videoKind != VideoKind::web)) {
+        why = "--scale is for an .mp4 video only";
+        return CommandLine::bad;
     }
     return CommandLine::run;
 }

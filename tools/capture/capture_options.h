@@ -8,13 +8,20 @@
 
 #include "tools/capture/frame_selection.h"
 #include "tools/capture/key_script.h"
+#include "tools/capture/video_file.h"
 
 struct CaptureSettings {
     std::vector<TypedKey> keys;
     uint32_t frames = 1;
+    bool framesGiven = false;
     // Empty: no frames are written.
     std::string pngFolder;
     FrameSelection snaps;
+    // Empty: no video. The kind follows from the name's extension.
+    std::string videoPath;
+    VideoKind videoKind = VideoKind::lossless;
+    int videoScale = 4;
+    bool videoScaleGiven = false;
     // What each output option writes once the program has stopped; false
     // with the reason when it could not.
     std::vector<std::function<bool(std::string& why)>> afterRun;

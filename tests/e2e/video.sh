@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# intro-capture --video end to end, checked with ffprobe and ffmpeg: the
+# rate, the frame count, the pixel shape, every pixel of the lossless kind
+# against the PNG frames, the sound against the WAV, the web kind's size and
+# look, the errors and what they leave behind, and the progress bar. Given
+# the run folder with intro-capture and the data files.
+set -u
+
+run_folder=$(cd "$1" && pwd)
+capture="$run_folder/intro-capture"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+if ! command -v ffprobe >/dev/null; then
+    echo "skipped: ffprobe is not installed"
+    exit 0
+fi
+if "$capture" --video "$work/probe.mkv" --keys n 2>&1 | grep -q "not built in"; then
+    echo "skipped: this intro-capture was built without the ffmpeg libraries"
+    exit 0
+fi
+
+show_folder() {
+    local folder="$work/$1"
+    mkdir -p "$folder"
+    cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$run_folder/music" "$folder/"
+    echo "$folder"
+}
+
+# One field of one stream, as ffprobe reports it.
+probe() {
+    ffprobe -v error -select_streams "$2" -show_entries "$3" -of default=nw=1:nk=1 "$1" | head -1
+}
+
+# The display's rate, 25,175,000 / 359,200 in lowest terms, and a refresh.
+rate=125875/1796
+
+# The lossless kind: 200 frames of the show with sound.
+folder=$(show_folder lossless)
+(cd "$folder" && "$capture" --keys '\r\r\r' --frames 200 --video show.mkv --png frames \
+    --wav show.wav --log driver.log >/dev/null 2>"$work/err")
+code=$?
+[ "$code" -eq 0 ] || fail "an .mkv run exits $code: $(cat "$work/err")"
+video="$folder/show.mkv"
+[ "$(probe "$video" v stream=codec_name)" = ffv1 ] || fail ".mkv video is not FFV1"
+[ "$(probe "$video" v stream=width),$(probe "$video" v stream=height)" = "320,200" ] ||
+    fail ".mkv is not 320x200"
+[ "$(probe "$video" v stream=sample_aspect_ratio)" = "5:6" ] || fail ".mkv pixels are not 5:6"
+frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames \
+    -of default=nw=1:nk=1 "$video")
+[ "$frames" = 201 ] || fail ".mkv of --frames 200 has $frames frames, not 201"
+# Matroska keeps times in milliseconds and a frame's length in nanoseconds,
+# so the rate it reports is 1e9/14268123; every frame still starts within
+# half a millisecond of k refreshes.
+reported=$(probe "$video" v stream=r_frame_rate)
+awk -v r="$reported" -v e="$rate" 'BEGIN { split(r, a, "/"); split(e, b, "/");
+    d = (a[1] / a[2]) / (b[1] / b[2]) - 1; exit !(d < 1e-7 && d > -1e-7) }' ||
+    fail ".mkv reports the rate $reported, not $rate"
+ffprobe -v error -select_streams v -show_entries frame=pts_time -of csv=p=0 "$video" |
+    awk -F, '{ t = (NR - 1) * 1796 / 125875; d = $1 - t; if (d > 0.0005 || d < -0.0005) bad++ }
+        END { exit bad > 0 || NR != 201 }' || fail ".mkv frames are off their refreshes"
+
+# Every pixel of every frame is the PNG frame's.
+ffmpeg -v error -i "$video" -map 0:v -f rawvideo -pix_fmt rgb24 "$work/video.rgb"
+ffmpeg -v error -start_number 0 -i "$folder/frames/frame-%06d.png" -f rawvideo -pix_fmt rgb24 \
+    "$work/png.rgb"
+cmp -s "$work/video.rgb" "$work/png.rgb" || fail ".mkv frames differ from the PNG frames"
+
+# The sound is the WAV's from the same instant, sample for sample, to the
+# end of the last frame, silent once the driver has stopped.
+wav_rate=$(soxi -r "$folder/show.wav")
+[ "$(probe "$video" a stream=codec_name)" = flac ] || fail ".mkv sound is not FLAC"
+[ "$(probe "$video" a stream=sample_rate)" = "$wav_rate" ] || fail ".mkv sound is not at $wav_rate Hz"
+[ "$(probe "$video" a stream=start_time)" = "0.000000" ] || fail ".mkv sound does not start at 0"
+ffmpeg -v error -i "$video" -map 0:a -f s16le "$work/video.raw"
+ffmpeg -v error -i "$folder/show.wav" -f s16le "$work/wav.raw"
+samples=$(($(stat -c %s "$work/video.raw") / 2))
+expected=$(((201 * 1796 * wav_rate + 125875 / 2) / 125875))
+[ "$samples" -eq "$expected" ] || fail ".mkv has $samples samples, not the $expected of 201 frames"
+wav_bytes=$(stat -c %s "$work/wav.raw")
+cmp -s -n "$wav_bytes" "$work/video.raw" "$work/wav.raw" || fail ".mkv sound differs from the WAV"
+[ "$(tail -c +$((wav_bytes + 1)) "$work/video.raw" | tr -d '\0' | wc -c)" -eq 0 ] ||
+    fail ".mkv sound is not silent after the driver stopped"
+# The first block is heard from the frame whose pass started it.
+started=$(awk '$3 == "function" && $4 == 6 { print $2; exit }' "$folder/driver.log")
+first=$(od -An -v -td2 -w2 "$work/video.raw" | awk '$1 != 0 { print NR - 1; exit }')
+heard_in=$(((first * 125875) / (1796 * wav_rate)))
+[ -n "$started" ] && [ "$heard_in" -eq $((started + 1)) ] ||
+    fail "the first block starts in pass $((started + 1)) but is heard in frame $heard_in"
+
+# The web kind at --scale 2: H.264 at 640x480, square pixels, the exact rate.
+folder=$(show_folder web)
+(cd "$folder" && "$capture" --keys '\r\r\r' --frames 100 --scale 2 --video show.mp4 \
+    --png frames --snap 100 >/dev/null 2>"$work/err")
+code=$?
+[ "$code" -eq 0 ] || fail "an .mp4 run exits $code: $(cat "$work/err")"
+video="$folder/show.mp4"
+shape="$(probe "$video" v stream=codec_name) $(probe "$video" v stream=pix_fmt)"
+shape="$shape $(probe "$video" v stream=width)x$(probe "$video" v stream=height)"
+shape="$shape $(probe "$video" v stream=sample_aspect_ratio) $(probe "$video" v stream=r_frame_rate)"
+[ "$shape" = "h264 yuv420p 640x480 1:1 $rate" ] || fail ".mp4 is '$shape'"
+frames=$(probe "$video" v stream=nb_frames)
+[ "$frames" = 101 ] || fail ".mp4 of --frames 100 has $frames frames, not 101"
+[ "$(probe "$video" a stream=codec_name)" = aac ] || fail ".mp4 sound is not AAC"
+audio_start=$(probe "$video" a stream=start_time)
+audio_length=$(probe "$video" a stream=duration)
+awk -v s="$audio_start" -v d="$audio_length" 'BEGIN { t = 101 * 1796 / 125875;
+    exit !(s == 0 && d - t < 0.03 && t - d < 0.03) }' ||
+    fail ".mp4 sound runs from $audio_start for $audio_length s, not the video's time"
+# The last frame, sharp-edged: the PNG frame widened without smoothing looks
+# the same through the lossy encoder.
+ffmpeg -v error -i "$video" -vf 'select=eq(n\,100)' -frames:v 1 "$work/last.png"
+convert "$folder/frames/frame-000100.png" -filter point -resize '640x480!' "$work/wanted.png"
+psnr=$(compare -metric PSNR "$work/last.png" "$work/wanted.png" null: 2>&1)
+awk -v p="$psnr" 'BEGIN { exit !(p + 0 > 31) }' ||
+    fail ".mp4's last frame is not the PNG frame made sharply larger (PSNR $psnr dB)"
+
+# Without --frames, a video covers one pass of the music's order, and is as
+# long without sound as with it.
+folder=$(show_folder one_pass)
+(cd "$folder" && "$capture" --keys '\r\r\r' --video sound.mkv >/dev/null &&
+    "$capture" --keys n --video silent.mkv >/dev/null) || fail "a default-length video fails"
+with_sound=$(ffprobe -v error -count_frames -select_streams v -show_entries \
+    stream=nb_read_frames -of default=nw=1:nk=1 "$folder/sound.mkv")
+without=$(ffprobe -v error -count_frames -select_streams v -show_entries \
+    stream=nb_read_frames -of default=nw=1:nk=1 "$folder/silent.mkv")
+awk -v f="$with_sound" 'BEGIN { s = f * 1796 / 125875; exit !(s > 18.3 && s < 18.7) }' ||
+    fail "one pass of the music is $with_sound frames"
+[ "$with_sound" = "$without" ] || fail "one pass is $with_sound frames with sound, $without without"
+
+# Errors: one line, the exit code, and nothing left under the final name
+# or under a temporary one.
+folder=$(show_folder errors)
+errors=(
+    "64 --video show.avi"
+    "64 --video show"
+    "64 --scale 2 --video show.mkv"
+    "64 --scale 0 --video show.mp4"
+    "73 --video missing/show.mkv"
+)
+for error in "${errors[@]}"; do
+    wanted=${error%% *}
+    options=${error#* }
+    # shellcheck disable=SC2086
+    (cd "$folder" && "$capture" --keys n --frames 5 $options >/dev/null 2>"$work/err")
+    code=$?
+    [ "$code" -eq "$wanted" ] || fail "'$options' exits $code, not $wanted"
+    grep -q "^intro-capture: " "$work/err" || fail "'$options' gives no reason"
+done
+# A write that fails part of the way through: the file size limit reached.
+(cd "$folder" && ulimit -f 200 && trap '' XFSZ &&
+    "$capture" --keys '\r\r\r' --frames 400 --video show.mkv >/dev/null 2>"$work/err")
+code=$?
+[ "$code" -eq 73 ] || fail "a video past the size limit exits $code, not 73"
+[ "$(grep -c . "$work/err")" -eq 1 ] || fail "a failed write says more than one line"
+leftovers=$(cd "$folder" && ls -A | grep -v -e intro6.dat -e CT-VOICE.DRV -e music)
+[ -z "$leftovers" ] || fail "failed videos left files behind: $leftovers"
+
+# The progress bar: on a terminal it ends at the whole count; on a pipe or a
+# file nothing is said.
+folder=$(show_folder progress)
+(cd "$folder" && "$capture" --keys n --frames 300 --video quiet.mkv >/dev/null 2>"$work/err")
+[ ! -s "$work/err" ] || fail "a capture to a file says something on standard error"
+if command -v script >/dev/null; then
+    (cd "$folder" && script -qec "'$capture' --keys n --frames 300 --video bar.mkv >/dev/null" \
+        /dev/null >"$work/terminal" 2>&1)
+    grep -q "301/301 frames, 0:04.3 of show, .*x real time" "$work/terminal" ||
+        fail "no progress bar on a terminal: $(tr '\r' '\n' <"$work/terminal" | tail -1)"
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)" >&2
+    exit 1
+fi
+echo "intro-capture --video: all cases passed"

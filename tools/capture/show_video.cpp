@@ -1,0 +1,115 @@
+#include "tools/capture/show_video.h"
+
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/headless/voice_recorder.h"
+
+namespace {
+
+// A recording in which nothing was heard has the rate of the --wav file.
+constexpr uint32_t kRateOfSilence = 11025;
+
+// 25.175 MHz is 1007 dots in 40,000 ns; a refresh is 800 dots by 449 lines.
+constexpr uint64_t kDotsPerStep = 1007;
+constexpr uint64_t kNanosecondsPerStep = 40000;
+constexpr uint64_t kDotsPerRefresh = 800 * 449;
+
+uint64_t refreshAt(uint64_t nanoseconds)
+{
+    const auto dots =
+        static_cast<unsigned __int128>(nanoseconds) * kDotsPerStep / kNanosecondsPerStep;
+    return static_cast<uint64_t>(dots / kDotsPerRefresh);
+}
+
+// The recording's sample nearest to the start of the given refresh.
+uint64_t sampleAtRefresh(uint64_t refresh, uint32_t rateHz)
+{
+    const auto scaled =
+        static_cast<unsigned __int128>(refresh) * kRefreshesPerSecondDenominator * rateHz;
+    return static_cast<uint64_t>((scaled + kRefreshesPerSecondNumerator / 2) /
+                                 kRefreshesPerSecondNumerator);
+}
+
+} // namespace
+
+bool ShowVideo::openWhenRateKnown(bool withSound, std::string& why)
+{
+    uint32_t rate = headless::playedAudioRate();
+    if (rate == 0 && withSound) {
+        return true;
+    }
+    if (rate == 0) {
+        rate = kRateOfSilence;
+    }
+    settings_.audioRateHz = rate;
+    file_ = VideoFile::create(settings_, why);
+    if (file_ == nullptr) {
+        return false;
+    }
+    firstSample_ = sampleAtRefresh(startRefresh_, rate);
+    for (const auto& frame : held_) {
+        if (!file_->addFrame(frame->pixels, frame->colours, why)) {
+            return false;
+        }
+    }
+    held_.clear();
+    return true;
+}
+
+bool ShowVideo::addAvailableSound(uint64_t upTo, std::string& why)
+{
+    const std::vector<int16_t>& audio = headless::playedAudio();
+    const uint64_t heard = audio.size() > firstSample_ ? audio.size() - firstSample_ : 0;
+    const uint64_t end = heard < upTo ? heard : upTo;
+    if (end <= samplesGiven_) {
+        return true;
+    }
+    const std::span<const int16_t> fresh(audio.data() + firstSample_ + samplesGiven_,
+                                         end - samplesGiven_);
+    samplesGiven_ = end;
+    return file_->addAudio(fresh, why);
+}
+
+bool ShowVideo::frameDone(uint32_t frame, bool withSound, std::string& why)
+{
+    if (frame == 1) {
+        startRefresh_ = refreshAt(headless::nowNanoseconds()) - 1;
+    }
+    framesDone_ = frame + 1;
+    if (file_ == nullptr && frame >= 1 && !openWhenRateKnown(withSound, why)) {
+        return false;
+    }
+    if (file_ == nullptr) {
+        auto held = std::make_unique<HeldFrame>();
+        std::memcpy(held->pixels, headless::frameBuffer(), sizeof held->pixels);
+        std::memcpy(held->colours, headless::colourTable(), sizeof held->colours);
+        held_.push_back(std::move(held));
+        return true;
+    }
+    return file_->addFrame(headless::frameBuffer(), headless::colourTable(), why) &&
+           addAvailableSound(UINT64_MAX, why);
+}
+
+bool ShowVideo::finish(std::string& why)
+{
+    if (file_ == nullptr && !openWhenRateKnown(false, why)) {
+        return false;
+    }
+    // The sound ends with the last frame, silent where the driver had
+    // stopped before it.
+    const uint64_t total = sampleAtRefresh(framesDone_, settings_.audioRateHz);
+    if (!addAvailableSound(total, why)) {
+        return false;
+    }
+    if (samplesGiven_ < total) {
+        const std::vector<int16_t> silence(total - samplesGiven_, 0);
+        samplesGiven_ = total;
+        if (!file_->addAudio(silence, why)) {
+            return false;
+        }
+    }
+    return file_->finish(why);
+}

@@ -1,0 +1,55 @@
+// A video file of the show with its sound. The container follows from the
+// name: .mkv keeps every pixel and sample (FFV1 at 320x200 with the 5:6
+// pixels of the display, FLAC), .mp4 is what video sites take (H.264 at an
+// integer multiple of 320x240 with square pixels, AAC).
+//
+// The file is written under a temporary name beside the final one and only
+// renamed to it by finish(), so a run that fails or is stopped never leaves
+// a half-written video under the name asked for.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+enum class VideoKind { lossless, web };
+
+// Which kind a file name asks for; false for a name that ends in neither.
+bool videoKindOf(std::string_view path, VideoKind& kind);
+
+// False when this build of intro-capture has no video support.
+bool videoBuiltIn();
+
+struct VideoSettings {
+    std::string path;
+    VideoKind kind = VideoKind::lossless;
+    // .mp4 only: the picture is scale*320 by scale*240.
+    int scale = 4;
+    uint32_t audioRateHz = 0;
+};
+
+// The display's own refresh rate, exactly: 25,175,000 dots a second over
+// 359,200 dots a refresh, in lowest terms.
+constexpr int kRefreshesPerSecondNumerator = 125875;
+constexpr int kRefreshesPerSecondDenominator = 1796;
+
+class VideoFile {
+  public:
+    // Opens the temporary file and the encoders. Null, with one line saying
+    // why, when it cannot.
+    static std::unique_ptr<VideoFile> create(const VideoSettings& settings, std::string& why);
+
+    virtual ~VideoFile() = default;
+
+    // The next frame: 320x200 colour indices and the colour table (6-bit
+    // components) they are seen through. False, with why, on a write error.
+    virtual bool addFrame(const uint8_t* pixels, const uint8_t (*colours)[3], std::string& why) = 0;
+
+    // The next stretch of sound at the rate given to create().
+    virtual bool addAudio(std::span<const int16_t> samples, std::string& why) = 0;
+
+    // Flushes the encoders, closes the file and gives it its final name.
+    virtual bool finish(std::string& why) = 0;
+};
