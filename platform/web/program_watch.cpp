@@ -1,7 +1,8 @@
-// What the web PC sees of the program's progress, counted as the headless
-// PC counts it, so that the test hook's frame N is intro-capture's frame N:
-// the show starts with the first retrace poll in graphics mode, and a frame
-// pass ends with the frame loop's key test, until shutdown reads a key.
+// What the web PC sees of the program's progress, counted by the rules of
+// intro-capture's frame-loop watch (tools/frame_loop), so that the test
+// hook's frame N is intro-capture's frame N: the show starts with the first
+// retrace poll in mode 13h, and a frame pass ends with each key test in mode
+// 13h, until shutdown reads a key there.
 #include <cstdint>
 
 #include "platform/machine.h"
@@ -22,7 +23,7 @@ uint32_t emptyRefreshes = 0;
 
 void watch(machine::ProgramEvent event)
 {
-    if (machine::isTextMode(machine::videoMode)) {
+    if (machine::videoMode != kModeGraphics320x200) {
         return;
     }
     switch (event) {

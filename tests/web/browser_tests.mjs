@@ -167,7 +167,8 @@ async function aViewersRun(browser) {
     await page.keyboard.press('Enter');
     await page.keyboard.press('Enter');
     await waitFor(page, () => window.introTest.showStarted(), null, 'the show', 10000);
-    assert.equal(await page.evaluate(() => window.introTest.mirror()), '');
+    // The mirror follows at the next animation frame: nothing to read in the show.
+    await waitFor(page, () => window.introTest.mirror() === '', null, 'an empty mirror', 2000);
   });
 
   await check('for 5 s the show makes 70.086 +- 1 frames a second, one pass in every refresh', async () => {
@@ -202,6 +203,31 @@ async function aViewersRun(browser) {
     assert.ok(correlation >= 0.95, `correlation ${correlation}`);
   });
 
+  await check('a hidden page holds the show and comes back without a burst of frames', async () => {
+    const passes = () => page.evaluate(() => window.introTest.framePasses());
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForTimeout(100);
+    const hiddenFrom = await passes();
+    await page.waitForTimeout(1000);
+    const hiddenTo = await passes();
+    assert.ok(hiddenTo - hiddenFrom <= 1, `${hiddenTo - hiddenFrom} passes while hidden`);
+    const shownAt = await page.evaluate(() => {
+      delete document.hidden;
+      document.dispatchEvent(new Event('visibilitychange'));
+      return performance.now();
+    });
+    await page.waitForTimeout(300);
+    const after = await page.evaluate(() => ({ at: performance.now(), passes: window.introTest.framePasses() }));
+    // A burst would make up the second it was hidden: 70 passes at once.
+    const mostPasses = Math.ceil((after.at - shownAt) / 1000 * kRefreshHz) + 3;
+    assert.ok(after.passes - hiddenTo <= mostPasses,
+              `${after.passes - hiddenTo} passes in ${(after.at - shownAt).toFixed(0)} ms after showing again`);
+    assert.ok(after.passes - hiddenTo >= 5, 'the show goes on once shown again');
+  });
+
   await check('a key ends the show: the farewell to the letter and exit code 0', async () => {
     await page.keyboard.press('Space');
     await waitFor(page, () => window.introTest.exitCode() !== undefined, null, 'the program to stop', 10000);
@@ -216,6 +242,44 @@ async function aViewersRun(browser) {
   await page.close();
 }
 
+// The other ways a run goes: a phone's taps for every key, and Ctrl-C.
+async function tapsAndBreak(browser) {
+  const farewell = asMirror(captureScreen('\\r\\r\\r', 10));
+  const cases = [
+    {
+      name: 'taps on the canvas answer the dialogue with its defaults, start the audio and end the show',
+      run: async page => {
+        for (let i = 0; i < 3; ++i) await page.click('#monitor');
+        await waitFor(page, () => window.introTest.showStarted(), null, 'the show', 10000);
+        assert.equal(await page.evaluate(() => window.introTest.audioState()), 'running');
+        await page.click('#monitor');
+      },
+      exitCode: 0,
+      mirror: text => assert.equal(text, farewell),
+    },
+    {
+      name: 'Ctrl-C in the dialogue is Ctrl-Break: ^C and exit code 255',
+      run: page => page.keyboard.press('Control+C'),
+      exitCode: 255,
+      mirror: text => assert.match(text, /\[Y\/n\]:\s*\^C$/),
+    },
+  ];
+  for (const testCase of cases) {
+    await check(testCase.name, async () => {
+      const { page, problems } = await openPage(browser, '?test=1');
+      await waitFor(page, () => window.introTest && window.introTest.ready(), null, 'the program to load');
+      await page.evaluate(() => window.introTest.runFreely());
+      await waitFor(page, () => window.introTest.mirror().includes('[Y/n]'), null, 'the first question', 10000);
+      await testCase.run(page);
+      await waitFor(page, () => window.introTest.exitCode() !== undefined, null, 'the program to stop', 10000);
+      assert.equal(await page.evaluate(() => window.introTest.exitCode()), testCase.exitCode);
+      testCase.mirror(await page.evaluate(() => window.introTest.mirror()));
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
+}
+
 // ---------------------------------------------------------------------------
 
 const server = await serveSite();
@@ -227,6 +291,7 @@ const browser = await chromium.launch({ executablePath: chromiumOnPath(), args, 
 try {
   await check('frames 0, 1, 300 and 2000 equal intro-capture\'s byte for byte', () => framesMatchCapture(browser));
   await aViewersRun(browser);
+  await tapsAndBreak(browser);
 } finally {
   await browser.close();
   server.close();
