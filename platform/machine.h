@@ -1,9 +1,9 @@
-// Inside the PC: the hardware that both machines share, and the few hooks
-// by which each machine connects it to its world.
+// Inside the PC: the hardware that the emulated machines share, and the few
+// hooks by which each machine connects it to its world.
 //
 // Only platform code includes this header. The common files in platform/
-// implement pc.h over the state below; platform/headless/ and platform/sdl/
-// each implement every hook declared under "Backend hooks".
+// implement pc.h over the state below; platform/headless/, platform/real/
+// and platform/web/ each implement every hook declared under "Backend hooks".
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,13 @@ extern uint8_t dacWriteEntry;
 extern uint8_t dacWriteComponent;
 
 extern uint8_t videoMode;
+
+// Modes 00h..03h and 07h are text modes and show the text screen; everything
+// else draws pixels.
+constexpr bool isTextMode(uint8_t mode)
+{
+    return mode <= 0x03 || mode == 0x07;
+}
 
 // The 80x25 text screen: character and attribute per cell, the cursor
 // (0-based), the console colour attribute, and whether console output is

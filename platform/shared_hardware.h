@@ -25,12 +25,6 @@ void holdRetrace(bool held);
 // ---------------------------------------------------------------------------
 // Display (vga_dac.cpp, display_window.cpp, text_console.cpp, rom_characters.cpp)
 
-// Modes 00h..03h and 07h are text modes; everything else draws pixels.
-constexpr bool isTextMode(uint8_t mode)
-{
-    return mode <= 0x03 || mode == 0x07;
-}
-
 // The colour table as the display ROM loads it at every mode set.
 void dacLoadDefaultColours();
 

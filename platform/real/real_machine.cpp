@@ -44,12 +44,6 @@ uint64_t hostNanoseconds()
            static_cast<uint64_t>(now.tv_nsec);
 }
 
-// Modes 00h..03h and 07h show the text screen.
-bool isTextMode(uint8_t mode)
-{
-    return mode <= 0x03 || mode == 0x07;
-}
-
 void publishTextScreen()
 {
     real_pc::ShownFrame& frame = real_pc::windowFrames().back();

@@ -1,0 +1,113 @@
+# shellcheck shell=bash disable=SC2154 # work and socket: the sourcing script's
+# The real intro in a tmux pane on a virtual X server of its own, as the
+# end-to-end scripts and the benchmarks run it: the server, the pane, the
+# intro's window and process, and the process's processor time.
+#
+# The sourcing script sets, before it calls anything here:
+#   work          a folder of its own (the display number is noted in it)
+#   socket        its tmux server's name (tmux -L)
+# and may set:
+#   session       the pane's session (default intro)
+#   pane_history  how many lines above the pane wait_for_text reads too
+#                 (default none: the pane as it shows)
+# It finds the server's pid in $xvfb_pid and its display in $display.
+
+xvfb_pid=""
+display=""
+
+# A virtual X server on a display number it picks itself, so that runs side
+# by side do not meet. -br: a black root, so the window's pixels are the only
+# light there is. Gives it 10 s to say its display; fails (its complaints in
+# ERROR_LOG) if it does not.
+start_private_xvfb() {
+    local screen=$1 error_log=$2
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -br 3>"$work/display" 2>"$error_log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || return 1
+    display=":$(head -1 "$work/display")"
+}
+
+# For the script's exit: the server, if one was started, and waited for.
+stop_private_xvfb() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+}
+
+pane() { tmux -L "$socket" capture-pane -p -t "${session:-intro}" "$@"; }
+keys() { tmux -L "$socket" send-keys -t "${session:-intro}" "$@"; }
+
+# Waits for a fixed string in the pane (10 s unless told).
+wait_for_text() {
+    local text=$1 tenths=$((${2:-10} * 10))
+    for _ in $(seq "$tenths"); do
+        pane ${pane_history:+-S "-$pane_history"} | grep -qF -- "$text" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The show's window id, once it is there (10 s at most).
+window_id() {
+    local id
+    for _ in $(seq 100); do
+        id=$(DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$' 2>/dev/null | head -1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# For a measure: the dialogue answered 'n' (no sound card, so no audio
+# device is needed) as soon as it asks, or after 10 s regardless, and the
+# show's window id left in $window; fails if no window comes.
+# shellcheck disable=SC2034 # window is the caller's
+answer_no_to_the_show() {
+    wait_for_text "[Y/n]:"
+    keys n
+    window=$(window_id)
+}
+
+# The pid of the pane's shell.
+pane_shell() { tmux -L "$socket" display-message -p -t "${session:-intro}" '#{pane_pid}'; }
+
+# The intro started by the given shell, found through /proc (no procps).
+child_intro() {
+    local stat pid comm parent
+    for stat in /proc/[0-9]*/stat; do
+        # A process may end between the listing and the read.
+        read -r pid comm _ parent _ 2>/dev/null <"$stat" || continue
+        if [ "$parent" = "$1" ] && [ "$comm" = "(intro)" ]; then
+            echo "$pid"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Processor time the process has used, user and system, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# Waits (10 s at most) for a process this shell started to end: its status
+# in $code, or none and a failure while it still runs.
+# shellcheck disable=SC2034 # code is the caller's
+wait_exit() {
+    code=none
+    for _ in $(seq 100); do
+        if ! kill -0 "$1" 2>/dev/null; then
+            wait "$1"
+            code=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
