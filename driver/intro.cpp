@@ -1,5 +1,6 @@
-#include "driver/intro.h"
-
+// The intro's spine: start-up in its fixed order, the frame loop, and the
+// shutdown. introMain itself is declared with the PC (platform/pc.h), which
+// runs it.
 #include "driver/frame_step.h"
 #include "palette/palette_buffer.h"
 #include "palette/static_ramps.h"
@@ -12,18 +13,24 @@
 #include "textscreens/setup_dialogue.h"
 #include "vocabulary/frame_state.h"
 
-void enterGraphicsMode()
+// Mode 13h, then the console draws through the display ROM into the graphics
+// screen: the glyph capture relies on that.
+static void enterGraphicsMode()
 {
     setVideoMode(kModeGraphics320x200);
     consoleUseDisplayRom();
 }
 
-void enterTextMode()
+// Mode 03h and nothing else; the console keeps drawing through the ROM.
+static void enterTextMode()
 {
     setVideoMode(kModeText80x25);
 }
 
-void drainKeys()
+// Reads and drops every waiting key, both halves of an extended key
+// included, so nothing typed during the show is left for the prompt. Called
+// only right after keyPressed was true, so it always reads at least one key.
+static void drainKeys()
 {
     do {
         readKey();
