@@ -24,8 +24,8 @@ for tool in Xvfb tmux xdotool; do
     fi
 done
 
-# shellcheck source=SCRIPTDIR/../tests/e2e/support/x_session.sh
-source tests/e2e/support/x_session.sh
+# shellcheck source=SCRIPTDIR/../scripts/x_session.sh
+source scripts/x_session.sh
 work=$(mktemp -d)
 socket="intro-pacing-$$"
 cleanup() {

@@ -29,8 +29,8 @@ for tool in Xvfb tmux xdotool; do
     fi
 done
 
-# shellcheck source=SCRIPTDIR/../tests/e2e/support/x_session.sh
-source "$(dirname "$0")/../tests/e2e/support/x_session.sh"
+# shellcheck source=SCRIPTDIR/../scripts/x_session.sh
+source "$(dirname "$0")/../scripts/x_session.sh"
 work=$(mktemp -d)
 socket="intro-soak-$$"
 cleanup() {

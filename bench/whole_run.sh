@@ -44,8 +44,8 @@ for tool in Xvfb tmux xdotool python3; do
     fi
 done
 
-# shellcheck source=SCRIPTDIR/../tests/e2e/support/x_session.sh
-source tests/e2e/support/x_session.sh
+# shellcheck source=SCRIPTDIR/../scripts/x_session.sh
+source scripts/x_session.sh
 work=$(mktemp -d)
 socket="intro-whole-run-$$"
 dosbox_pid=""

@@ -10,8 +10,8 @@ if [ $# -ne 1 ] || [ ! -x "$1/intro" ]; then
     exit 2
 fi
 run_folder=$(cd "$1" && pwd)
-# shellcheck source=SCRIPTDIR/support/x_session.sh
-source "$(dirname "$0")/support/x_session.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/x_session.sh
+source "$(dirname "$0")/../../scripts/x_session.sh"
 
 for tool in Xvfb tmux; do
     if ! command -v "$tool" >/dev/null 2>&1; then
