@@ -1,9 +1,8 @@
 // The display's refresh and the bus time of port accesses.
 //
-// Mode 13h runs a 25.175 MHz dot clock over 800 dots by 449 lines, so one
-// refresh lasts 359,200 dots (14.2684 ms, 70.086 Hz). The retrace bit is set
-// for the vertical sync pulse, the first 2 lines of each refresh (1,600 dots,
-// about 63.6 us).
+// Mode 13h's refresh (refresh_timing.h) lasts 359,200 dots. The retrace bit
+// is set for the vertical sync pulse, the first 2 lines of each refresh
+// (1,600 dots, about 63.6 us).
 //
 // Every port access takes a microsecond on the ISA bus. The bus clock keeps
 // count of that, so the 287 accesses of a frame's palette upload carry the
@@ -12,16 +11,16 @@
 #include <cstdint>
 
 #include "platform/machine.h"
+#include "platform/refresh_timing.h"
 #include "platform/shared_hardware.h"
 
 namespace {
 
 constexpr uint64_t kBusAccessNanoseconds = 1000;
-constexpr uint64_t kDotsPerRefresh = 800 * 449;
-constexpr uint64_t kSyncDots = 2 * 800;
-// 25.175 MHz is 1007 dots in 40,000 ns.
-constexpr uint64_t kDotsPerStep = 1007;
-constexpr uint64_t kNanosecondsPerStep = 40000;
+using refresh_timing::kDotsPerRefresh;
+using refresh_timing::kDotsPerStep;
+using refresh_timing::kNanosecondsPerStep;
+constexpr uint64_t kSyncDots = 2 * refresh_timing::kDotsPerLine;
 
 uint64_t busClock = 0;
 uint64_t lastServicedClock = 0;

@@ -17,6 +17,7 @@
 
 #include "music_rate.h"
 #include "score.h"
+#include "sound/music.h"
 #include "synth.h"
 #include "voice_blocks.h"
 
@@ -25,17 +26,15 @@ namespace {
 using music::Bytes;
 using music::Mix;
 
-constexpr uint32_t kBlockBytes[3] = {20261, 20187, 10134};
-
 constexpr char kCredit[] = "VORKELUND intro music - played by our own synth";
 
 // Sound samples each block holds, and the silence block 1 adds.
 constexpr uint32_t kMainSamples =
-    kBlockBytes[0] - music::kSoundDataOverhead - music::kTerminatorBytes;
+    MusicBlockSizes[0] - music::kSoundDataOverhead - music::kTerminatorBytes;
 constexpr uint32_t kAnswerSamples =
-    kBlockBytes[1] - music::kSoundDataOverhead - music::kSilenceBytes - music::kTerminatorBytes;
+    MusicBlockSizes[1] - music::kSoundDataOverhead - music::kSilenceBytes - music::kTerminatorBytes;
 constexpr uint32_t kAnswerSilence = kMainSamples - kAnswerSamples;
-constexpr uint32_t kTurnaroundSamples = kBlockBytes[2] - music::kTextOverhead -
+constexpr uint32_t kTurnaroundSamples = MusicBlockSizes[2] - music::kTextOverhead -
                                         (sizeof kCredit - 1) - music::kSoundDataOverhead -
                                         music::kTerminatorBytes;
 
@@ -138,9 +137,9 @@ int main(int argc, char** argv)
     }
     bool written = true;
     for (int block = 0; block < 3; ++block) {
-        if (blocks[block].size() != kBlockBytes[block]) {
+        if (blocks[block].size() != MusicBlockSizes[block]) {
             std::fprintf(stderr, "make_music: block %d has %zu bytes, not %u\n", block,
-                         blocks[block].size(), kBlockBytes[block]);
+                         blocks[block].size(), unsigned{MusicBlockSizes[block]});
             written = false;
             break;
         }

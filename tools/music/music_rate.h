@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/refresh_timing.h"
+
 namespace music {
 
 // 8-bit sound at time constant 165: 1,000,000 / (256 - 165) Hz, as the
@@ -11,8 +13,7 @@ namespace music {
 constexpr uint8_t kTimeConstant = 165;
 constexpr uint32_t kMusicRateHz = 1000000u / (256u - kTimeConstant);
 
-// Mode 13h: 800 dots by 449 lines at 25.175 MHz.
-constexpr double kFrameSeconds = 800.0 * 449.0 / 25175000.0;
+constexpr double kFrameSeconds = refresh_timing::kRefreshSeconds;
 
 // A block is followed at the first frame after it has been heard, so a bar
 // lasts a whole number of frames: 130 frames, about 129 beats a minute.
