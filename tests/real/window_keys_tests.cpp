@@ -57,7 +57,6 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"ShiftF10", SDL_SCANCODE_F10, KMOD_LSHIFT, 0x00, 0x5D},
                     KeyCase{"CtrlF1", SDL_SCANCODE_F1, KMOD_LCTRL, 0x00, 0x5E},
                     KeyCase{"AltF1", SDL_SCANCODE_F1, KMOD_LALT, 0x00, 0x68},
-                    KeyCase{"F12", SDL_SCANCODE_F12, KMOD_NONE, 0x00, 0x86},
                     KeyCase{"Up", SDL_SCANCODE_UP, KMOD_NONE, 0x00, 0x48},
                     KeyCase{"ShiftUpIsUp", SDL_SCANCODE_UP, KMOD_LSHIFT, 0x00, 0x48},
                     KeyCase{"CtrlLeft", SDL_SCANCODE_LEFT, KMOD_LCTRL, 0x00, 0x73},
@@ -92,6 +91,16 @@ TEST(WindowKeys, FullScreenKeysBelongToTheWindowNotTheIntro)
     EXPECT_EQ(windowKeyOf(SDL_SCANCODE_RETURN, KMOD_RALT).action,
               WindowKeyAction::toggleFullScreen);
     EXPECT_EQ(windowKeyOf(SDL_SCANCODE_F11, KMOD_NONE).action, WindowKeyAction::toggleFullScreen);
+}
+
+TEST(WindowKeys, ScreenshotKeysNeverReachTheIntro)
+{
+    for (SDL_Scancode scancode : {SDL_SCANCODE_F12, SDL_SCANCODE_PRINTSCREEN}) {
+        for (uint16_t modifiers : {KMOD_NONE, KMOD_LSHIFT, KMOD_LCTRL, KMOD_LALT}) {
+            EXPECT_EQ(windowKeyOf(scancode, modifiers).action, WindowKeyAction::screenshot)
+                << "scancode " << int{scancode} << " modifiers " << modifiers;
+        }
+    }
 }
 
 } // namespace

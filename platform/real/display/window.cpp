@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/real/display/presenter.h"
+#include "platform/real/display/screenshot.h"
 #include "platform/real/keys/window_key_queue.h"
 #include "platform/real/keys/window_keys.h"
 
@@ -59,6 +60,7 @@ SDL_Window* createWindow()
 
 [[noreturn]] void closeAndExit(int exitCode)
 {
+    screenshotsReport();
     presenter.reset();
     if (window != nullptr) {
         SDL_DestroyWindow(window);
@@ -120,12 +122,19 @@ void handle(const SDL_Event& event)
         handleRequest(event.user);
         return;
     }
+    if (screenshotNoticeHandled(event, window)) {
+        return;
+    }
     switch (event.type) {
     case SDL_KEYDOWN: {
         const WindowKey key = windowKeyOf(event.key.keysym.scancode, event.key.keysym.mod);
         if (key.action == WindowKeyAction::toggleFullScreen) {
             if (event.key.repeat == 0) {
                 toggleFullScreen();
+            }
+        } else if (key.action == WindowKeyAction::screenshot) {
+            if (event.key.repeat == 0 && lastFrame != nullptr) {
+                screenshotTake(*lastFrame);
             }
         } else if (key.action != WindowKeyAction::none) {
             windowKeyPressed(key);

@@ -18,6 +18,7 @@ enum class WindowKeyAction : uint8_t {
     key,              // a BIOS key
     ctrlBreak,        // Ctrl+C or Ctrl+Break
     toggleFullScreen, // Alt+Enter or F11: the window's own, not the intro's
+    screenshot,       // F12 or Print Screen, with any modifiers: the window's own too
 };
 
 struct WindowKey {
@@ -140,14 +141,14 @@ constexpr WindowKey windowKeyOf(SDL_Scancode scancode, uint16_t modifiers)
     if ((scancode == SDL_SCANCODE_RETURN && alt) || scancode == SDL_SCANCODE_F11) {
         return WindowKey{WindowKeyAction::toggleFullScreen, {}};
     }
+    if (scancode == SDL_SCANCODE_F12 || scancode == SDL_SCANCODE_PRINTSCREEN) {
+        return WindowKey{WindowKeyAction::screenshot, {}};
+    }
     if (scancode == SDL_SCANCODE_PAUSE && ctrl) {
         return WindowKey{WindowKeyAction::ctrlBreak, {}};
     }
     if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
         return keyOf(biosKeyOfFunctionKey(scancode - SDL_SCANCODE_F1 + 1, shift, ctrl, alt));
-    }
-    if (scancode == SDL_SCANCODE_F12) {
-        return keyOf(biosKeyOfFunctionKey(12, shift, ctrl, alt));
     }
 
     switch (scancode) {

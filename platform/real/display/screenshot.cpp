@@ -1,0 +1,160 @@
+// The screenshots' own thread: it takes copied frames from a queue, writes
+// their files and tells the window's thread by an SDL event, which changes
+// the title; a timer's event puts the title back.
+#include "platform/real/display/screenshot.h"
+
+#include <SDL.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/real/display/screenshot_files.h"
+
+namespace real_pc {
+namespace {
+
+constexpr Uint32 kNoticeMilliseconds = 2000;
+// Frames waiting beyond these are dropped: a held-down key is not a film.
+constexpr size_t kMostWaiting = 8;
+
+enum class Notice : int32_t { saved = 1, over };
+
+std::mutex lock;
+std::condition_variable changed;
+std::deque<std::unique_ptr<ShownFrame>> waiting;
+bool writing = false;
+bool writerStarted = false;
+// The writer's own, then read by the report once it is idle.
+std::string folder;
+int nextNumber = 1;
+std::vector<int> saved;
+bool failed = false;
+
+Uint32 noticeEventType = static_cast<Uint32>(-1);
+// The window's thread's own.
+std::string normalTitle;
+int32_t noticeShown = 0;
+
+void post(Notice notice, int32_t value)
+{
+    SDL_Event event{};
+    event.type = noticeEventType;
+    event.user.code = static_cast<int32_t>(notice);
+    event.user.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(value));
+    SDL_PushEvent(&event);
+}
+
+Uint32 noticeOver(Uint32, void* notice)
+{
+    post(Notice::over, static_cast<int32_t>(reinterpret_cast<intptr_t>(notice)));
+    return 0;
+}
+
+void write(const ShownFrame& frame)
+{
+    if (folder.empty()) {
+        folder = screenshotFolder();
+    }
+    const int number = folder.empty() ? 0 : writeScreenshotFiles(folder, nextNumber, frame);
+    if (number == 0) {
+        failed = true;
+        return;
+    }
+    nextNumber = number + 1;
+    saved.push_back(number);
+    post(Notice::saved, number);
+}
+
+void writeWhatComes()
+{
+    std::unique_lock<std::mutex> held(lock);
+    for (;;) {
+        changed.wait(held, [] { return !waiting.empty(); });
+        std::unique_ptr<ShownFrame> frame = std::move(waiting.front());
+        waiting.pop_front();
+        writing = true;
+        held.unlock();
+        write(*frame);
+        held.lock();
+        writing = false;
+        changed.notify_all();
+    }
+}
+
+} // namespace
+
+void screenshotTake(const ShownFrame& frame)
+{
+    if (noticeEventType == static_cast<Uint32>(-1)) {
+        noticeEventType = SDL_RegisterEvents(1);
+    }
+    auto copy = std::make_unique<ShownFrame>();
+    copy->number = frame.number;
+    copy->width = frame.width;
+    copy->height = frame.height;
+    std::memcpy(copy->pixels, frame.pixels, static_cast<size_t>(frame.width) * frame.height);
+    std::memcpy(copy->colours, frame.colours, sizeof copy->colours);
+    std::lock_guard<std::mutex> held(lock);
+    if (waiting.size() >= kMostWaiting) {
+        return;
+    }
+    waiting.push_back(std::move(copy));
+    if (!writerStarted) {
+        // It lives as long as the process; the report waits for it to idle.
+        writerStarted = true;
+        std::thread(writeWhatComes).detach();
+    }
+    changed.notify_all();
+}
+
+bool screenshotNoticeHandled(const SDL_Event& event, SDL_Window* window)
+{
+    if (noticeEventType == static_cast<Uint32>(-1) || event.type != noticeEventType) {
+        return false;
+    }
+    const auto value = static_cast<int32_t>(reinterpret_cast<intptr_t>(event.user.data1));
+    if (static_cast<Notice>(event.user.code) == Notice::saved) {
+        if (noticeShown == 0) {
+            normalTitle = SDL_GetWindowTitle(window);
+        }
+        noticeShown = value;
+        SDL_SetWindowTitle(window, ("saved " + screenshotName(value, false)).c_str());
+        SDL_AddTimer(kNoticeMilliseconds, noticeOver,
+                     reinterpret_cast<void*>(static_cast<intptr_t>(value)));
+    } else if (value == noticeShown) {
+        // Only the latest notice's timer ends it.
+        noticeShown = 0;
+        SDL_SetWindowTitle(window, normalTitle.c_str());
+    }
+    return true;
+}
+
+void screenshotsReport()
+{
+    std::unique_lock<std::mutex> held(lock);
+    changed.wait(held, [] { return waiting.empty() && !writing; });
+    if (saved.empty() && !failed) {
+        return;
+    }
+    std::string line;
+    for (const int number : saved) {
+        line += (line.empty() ? "" : ", ") + screenshotName(number, false) + ", " +
+                screenshotName(number, true);
+    }
+    if (!saved.empty()) {
+        std::fprintf(stderr, "intro: saved %s in %s%s\n", line.c_str(), folder.c_str(),
+                     failed ? "; some screenshots could not be written" : "");
+    } else {
+        std::fprintf(stderr, "intro: no screenshot could be written%s%s\n",
+                     folder.empty() ? "" : " in ", folder.c_str());
+    }
+}
+
+} // namespace real_pc

@@ -1,0 +1,23 @@
+// Where screenshots go and how they are written; the files half of
+// screenshot.h, with no threads and no SDL.
+#pragma once
+
+#include <string>
+
+#include "platform/real/display/frame_exchange.h"
+
+namespace real_pc {
+
+// The current folder when it is writable, else $XDG_PICTURES_DIR, else
+// ~/Pictures (made if missing). Empty when none of them will do.
+std::string screenshotFolder();
+
+// Writes the frame as intro-NNNN.png and intro-NNNN-4x3.png in the folder,
+// with the first number from `number` on that leaves both names free; gives
+// back the number used, or 0 when the files could not be written.
+int writeScreenshotFiles(const std::string& folder, int number, const ShownFrame& frame);
+
+// "intro-0001.png", "intro-0001-4x3.png".
+std::string screenshotName(int number, bool fourByThree);
+
+} // namespace real_pc

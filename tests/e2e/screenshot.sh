@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The window's screenshot key end to end: F12 and Print Screen in the real
+# intro's window on a virtual X server, the two files each writes, the notice
+# in the title and the line at the end; the raw file against intro-capture's
+# frame of the show. Given the run folder with intro, intro-capture and the
+# data files.
+set -u
+
+run_folder=$(cd "$1" && pwd)
+# shellcheck source=SCRIPTDIR/support/x_session.sh
+source "$(dirname "$0")/support/x_session.sh"
+
+for tool in Xvfb tmux xdotool identify ffmpeg; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "skipped: $tool is not installed"
+        exit 0
+    fi
+done
+
+work=$(mktemp -d)
+socket="intro-shot-$$"
+cleanup() {
+    tmux -L "$socket" kill-server >/dev/null 2>&1
+    stop_private_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+if ! start_private_xvfb 1280x1024x24 "$work/xvfb.log"; then
+    echo "FAIL: Xvfb did not start" >&2
+    exit 1
+fi
+
+# The show runs in a folder of its own, where the screenshots land.
+show="$work/show"
+mkdir -p "$show"
+cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$run_folder/music" "$show/"
+tmux -L "$socket" -f /dev/null new-session -d -s intro -x 160 -y 40 \
+    "cd '$show' && DISPLAY=$display SDL_AUDIODRIVER=dummy '$run_folder/intro'; echo EXIT=\$?; sleep 600"
+answer_no_to_the_show
+if [ -z "$window" ]; then
+    echo "FAIL: no window" >&2
+    exit 1
+fi
+
+# A title, waited for (5 s at most).
+wait_for_title() {
+    for _ in $(seq 50); do
+        [ "$(DISPLAY=$display xdotool getwindowname "$window" 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Past the reveal and the bars' growth: every colour row is lit.
+sleep 3
+DISPLAY=$display xdotool key --window "$window" F12
+wait_for_title "saved intro-0001.png" || fail "no notice in the title after F12"
+DISPLAY=$display xdotool key --window "$window" Print
+wait_for_title "saved intro-0002.png" || fail "no notice in the title after Print Screen"
+wait_for_title "VORKELUND" || fail "the title does not come back after the notice"
+# Neither key reached the program: the show is still on.
+[ -n "$(DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$')" ] ||
+    fail "a screenshot key ended the show"
+keys q
+wait_for_text "EXIT=0" || fail "the intro did not end normally"
+pane_history=40
+wait_for_text "intro: saved intro-0001.png, intro-0001-4x3.png, intro-0002.png, intro-0002-4x3.png in $show" 2 ||
+    fail "no line at the end naming the files: $(pane -S -40 | grep 'intro:')"
+
+for number in 0001 0002; do
+    raw="$show/intro-$number.png"
+    wide="$show/intro-$number-4x3.png"
+    [ "$(identify -format '%w %h %[png:IHDR.color-type-orig] %[png:IHDR.bit-depth-orig]' "$raw")" = \
+        "320 200 3 8" ] || fail "intro-$number.png is not 320x200 indexed"
+    [ "$(identify -format '%w %h %[png:IHDR.color-type-orig]' "$wide")" = "1600 1200 3" ] ||
+        fail "intro-$number-4x3.png is not 1600x1200 indexed"
+    identify -verbose "$raw" | grep -q "png:pHYs: x_res=6, y_res=5, units=0" ||
+        fail "intro-$number.png has not the 5:6 pHYs"
+    identify -verbose "$wide" | grep -q "png:pHYs: x_res=1, y_res=1, units=0" ||
+        fail "intro-$number-4x3.png has not square pixels"
+    # The large one is the raw one in sharp blocks of 5 by 6.
+    convert "$raw" -sample '1600x1200!' "$work/sampled.png"
+    [ "$(compare -metric AE "$work/sampled.png" "$wide" null: 2>&1)" = 0 ] ||
+        fail "intro-$number-4x3.png is not intro-$number.png in sharp blocks"
+done
+
+# Against intro-capture: the same colour indices everywhere but in the
+# scroller's rows, and the same colours in every table entry that stays put
+# through frames 150 to 900 of the show (every 10th is looked at).
+(cd "$show" && "$run_folder/intro-capture" --keys n --frames 900 --png "$work/frames" \
+    --snap "$(seq -s, 150 10 900),501" >/dev/null) || fail "intro-capture fails"
+ffmpeg -v error -pattern_type glob -i "$work/frames/*.png" -f rawvideo -pix_fmt pal8 - |
+    split -b 65024 -d -a 3 - "$work/frame."
+indexed() { ffmpeg -v error -i "$1" -f rawvideo -pix_fmt pal8 -; }
+indexed "$work/frames/frame-000500.png" >"$work/a.raw"
+indexed "$work/frames/frame-000501.png" >"$work/b.raw"
+indexed "$show/intro-0001.png" >"$work/shot.raw"
+rows() { cmp -l -n 64000 "$1" "$2" | awk '{ print int(($1 - 1) / 320) }' | sort -u; }
+entries() { cmp -l "$1" "$2" | awk '$1 > 64000 { print int(($1 - 64001) / 4) }' | sort -u; }
+scroller_rows=$(rows "$work/a.raw" "$work/b.raw")
+[ -n "$scroller_rows" ] || fail "the capture's frames 500 and 501 do not differ"
+stray_rows=$(comm -23 <(rows "$work/shot.raw" "$work/a.raw") <(echo "$scroller_rows"))
+[ -z "$stray_rows" ] || fail "the screenshot differs from the show outside the scroller: rows" $stray_rows
+moving=$(for frame in "$work"/frame.*; do entries "$frame" "$work/a.raw"; done | sort -u)
+stray_entries=$(comm -23 <(entries "$work/shot.raw" "$work/a.raw") <(echo "$moving"))
+[ -z "$stray_entries" ] || fail "the screenshot's fixed colours differ: entries" $stray_entries
+[ "$(echo "$moving" | wc -l)" -lt 200 ] || fail "nearly every colour moves; nothing was compared"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)" >&2
+    exit 1
+fi
+echo "screenshot key: all cases passed"
