@@ -7,8 +7,8 @@
 set -u
 
 run_folder=$(cd "$1" && pwd)
-# shellcheck source=SCRIPTDIR/support/x_session.sh
-source "$(dirname "$0")/support/x_session.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/x_session.sh
+source "$(dirname "$0")/../../scripts/x_session.sh"
 
 for tool in Xvfb tmux xdotool identify ffmpeg; do
     if ! command -v "$tool" >/dev/null 2>&1; then

@@ -6,16 +6,18 @@
 
 #include "platform/headless/headless.h"
 #include "platform/headless/voice_recorder.h"
+#include "platform/refresh_timing.h"
 
 namespace {
 
 // A recording in which nothing was heard has the rate of the --wav file.
 constexpr uint32_t kRateOfSilence = 11025;
 
-// 25.175 MHz is 1007 dots in 40,000 ns; a refresh is 800 dots by 449 lines.
-constexpr uint64_t kDotsPerStep = 1007;
-constexpr uint64_t kNanosecondsPerStep = 40000;
-constexpr uint64_t kDotsPerRefresh = 800 * 449;
+using refresh_timing::kDotsPerRefresh;
+using refresh_timing::kDotsPerStep;
+using refresh_timing::kNanosecondsPerStep;
+static_assert(refresh_timing::kDotClockHz * kRefreshesPerSecondDenominator ==
+              kDotsPerRefresh * kRefreshesPerSecondNumerator);
 
 uint64_t refreshAt(uint64_t nanoseconds)
 {
