@@ -85,7 +85,9 @@ void consoleCharacterWritten(uint8_t, uint8_t)
 void stop(uint8_t exitCode)
 {
     web_pc::sendSoundToPage();
+    // The last screen and its mirror stand before the exit code shows.
     web_pc::textScreenChanged();
+    web_pc::paintMonitor(web_pc::pageMilliseconds());
     web_pc::pageProgramStopped(exitCode);
     for (;;) {
         emscripten_sleep(kStoppedNapMilliseconds);
