@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         InitCase{"WrongPort", {}, true, 0x240, 7, 1}, InitCase{"WrongIrq", {}, true, 0x220, 5, 2},
         InitCase{"CardElsewhere", {0x240, 5, true, 0}, true, 0x240, 5, 0},
         InitCase{"CardElsewhereButDefaultsGiven", {0x240, 5, true, 0}, true, 0x220, 7, 1},
-        InitCase{"NoAudioOutput", {0x220, 7, false, 0}, true, 0x220, 7, 3},
+        InitCase{"NoAudioOutputStillReady", {0x220, 7, false, 0}, true, 0x220, 7, 0},
         InitCase{"ToldToAnswerWithAHighByte", {0x220, 7, true, 0x0100}, true, 0x220, 7, 0x0100},
         InitCase{"ToldToFail", {0x220, 7, true, 0x0001}, true, 0x220, 7, 1}),
     [](const testing::TestParamInfo<InitCase>& info) { return info.param.name; });
@@ -173,6 +173,25 @@ TEST_F(VoiceDriver, WithTheSpeakerOffTheBlockPlaysOnUnheard)
     advanceTo(4 * kSampleNs);
     EXPECT_EQ(headless::playedAudio(), (std::vector<int16_t>{0, 0, 768, 1024}));
     EXPECT_EQ(statusNow(), 0);
+}
+
+// Only the host's speakers are missing: the status word keeps the card's
+// time, so the program moves on exactly as with sound.
+TEST_F(VoiceDriver, WithoutAnAudioOutputTheBlockPlaysOnTimeUnheard)
+{
+    headless::installSoundCard({0x220, 7, false, 0});
+    startCard();
+    const FarPointer block = store(join({soundData(156, 0, Bytes(40, 0x90)), terminator()}));
+    advanceTo(kStartNs);
+    call(6, 0, block);
+    const uint64_t end = kStartNs + 40 * kSampleNs;
+    advanceTo(end - 1);
+    EXPECT_NE(statusNow(), 0);
+    advanceTo(end);
+    EXPECT_EQ(statusNow(), 0);
+    ASSERT_EQ(headless::blockEnds().size(), 1u);
+    EXPECT_EQ(headless::blockEnds()[0].timeNanoseconds, end);
+    EXPECT_EQ(headless::playedAudio(), std::vector<int16_t>(end / kSampleNs, 0));
 }
 
 // The length says 100 samples, but the memory block ends after 10 of them.

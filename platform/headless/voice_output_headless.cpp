@@ -88,7 +88,7 @@ void record(const int16_t* samples, uint32_t count)
         const uint64_t k =
             mulDiv(j - output.stretchFirstRecorded, output.stretchRateHz, recordingRate);
         const uint64_t index = k < from ? 0 : k - from >= count ? count - 1 : k - from;
-        audio.push_back(output.speakerOn ? samples[index] : 0);
+        audio.push_back(output.speakerOn && output.open ? samples[index] : 0);
     }
 }
 
@@ -144,10 +144,9 @@ EmulatedCard outputCard()
     return EmulatedCard{card.basePort, card.irq};
 }
 
-bool outputOpen()
+void outputOpen()
 {
     output.open = headless::recorder::card().audioOutputAvailable;
-    return output.open;
 }
 
 void outputClose()

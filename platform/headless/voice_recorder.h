@@ -39,6 +39,7 @@ const std::vector<BlockEndRecord>& blockEnds();
 struct SoundCardSettings {
     uint16_t basePort = 0x220;
     uint8_t irq = 7;
+    // False: the host has no audio output, and the card plays unheard.
     bool audioOutputAvailable = true;
     // Nonzero: function 3 reports this AX instead of its own verdict, so a
     // test can give the program any answer (a nonzero high byte and so on).

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/machine.h"
+#include "platform/real/audio/unheard_music.h"
 #include "platform/real/display/text_screen_picture.h"
 #include "platform/real/display/window.h"
 #include "platform/real/keys/terminal_keyboard.h"
@@ -178,6 +179,7 @@ void stop(uint8_t exitCode)
 {
     real_pc::pacingLogFlush();
     real_pc::terminalRestore();
+    real_pc::reportUnheardMusic();
     real_pc::windowCloseAndExit(exitCode);
 }
 

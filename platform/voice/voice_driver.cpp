@@ -7,8 +7,9 @@
 //   3  initialise: AX 0 = ready    9  terminate
 //   4  speaker: AX 0 off, else on
 //
-// Function 3 answers 1 when no card answers at the base port, 2 when the card
-// does not interrupt on the IRQ given, 3 when the host has no audio output.
+// Function 3 answers 1 when no card answers at the base port and 2 when the
+// card does not interrupt on the IRQ given. A host without an audio output
+// does not matter to it: the card plays, unheard.
 // Function 6 answers 0 when the block started and 1 when the driver is not
 // initialised. Functions 1, 2, 4, 5 and 9, and every number not listed, leave
 // AX as it came.
@@ -36,7 +37,6 @@ enum : uint16_t {
     kReady = 0,
     kNoCardAtPort = 1,
     kNoInterrupt = 2,
-    kNoAudioOutput = 3,
 };
 
 constexpr uint16_t kPlayStarted = 0;
@@ -70,9 +70,8 @@ uint16_t initialise()
         answer = kNoCardAtPort;
     } else if (driver.irq != card.irq) {
         answer = kNoInterrupt;
-    } else if (!voice::outputOpen()) {
-        answer = kNoAudioOutput;
     } else {
+        voice::outputOpen();
         driver.ready = true;
         // A reset of the card's DSP leaves its speaker off.
         voice::outputSpeaker(false);

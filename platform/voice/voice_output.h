@@ -23,8 +23,9 @@ struct EmulatedCard {
 };
 EmulatedCard outputCard();
 
-// Opens the host's audio output (function 3). False when there is none.
-bool outputOpen();
+// Opens the card's output (function 3): the host's audio output where there
+// is one. Without one the card plays all the same, unheard.
+void outputOpen();
 
 // Stops any block and closes the output (function 9, or a second function 3).
 void outputClose();

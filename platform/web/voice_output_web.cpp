@@ -176,11 +176,10 @@ EmulatedCard outputCard()
 
 // The page always has its worklet; it sounds once the viewer's first key or
 // tap has let the page start audio.
-bool outputOpen()
+void outputOpen()
 {
     output.open = true;
     output.streamed = mulDiv(machine::nowNanoseconds(), kStreamRateHz, kNanosecondsPerSecond);
-    return true;
 }
 
 void outputClose()

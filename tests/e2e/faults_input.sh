@@ -114,42 +114,70 @@ for variant in unset dead; do
 done
 
 # An audio device that cannot be opened: no driver of that name, or the
-# disk driver writing into a folder that does not exist. With sound the card
-# is not ready; without it the show runs.
+# disk driver writing into a folder that does not exist. Only the speakers
+# are missing: with sound the card is ready all the same and the show runs
+# with its music unheard, which one line says after the farewell; without
+# sound nothing is said.
 audio_variants=(
     "none SDL_AUDIODRIVER=none"
     "disk-bad-path SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/nonexistent/folder/audio.raw"
 )
+unheard_line="intro: the music went unheard: no audio output ("
 for variant in "${audio_variants[@]}"; do
     read -r name settings <<<"$variant"
-    # shellcheck disable=SC2086
     for answers in sound silent; do
         row_dir=$(row_folder "audio-$name-$answers")
         if [ "$answers" = sound ]; then
-            row_begin "real intro, audio $name, with sound: card not ready, exit 1" "$row_dir"
+            row_begin "real intro, audio $name, with sound: the show runs unheard, one line after the farewell, exit 0" "$row_dir"
         else
-            row_begin "real intro, audio $name, without sound: the show runs, exit 0" "$row_dir"
+            row_begin "real intro, audio $name, without sound: the show runs, nothing said, exit 0" "$row_dir"
         fi
+        # shellcheck disable=SC2086
         start_intro $settings
         if ! wait_for_text "[Y/n]:"; then
             problem "no dialogue"
-        elif [ "$answers" = sound ]; then
-            keys Enter && sleep 0.2 && keys Enter && sleep 0.2 && keys Enter
         else
-            keys n
+            if [ "$answers" = sound ]; then
+                keys Enter && sleep 0.2 && keys Enter && sleep 0.2 && keys Enter
+            else
+                keys n
+            fi
             wait_for_window || problem "no window"
             sleep 0.3
             keys q
         fi
+        finish_intro 0
+        expect_text "$row_dir.out" "It is over now!"
+        expect_no_text "$row_dir.out" "tampio"
         if [ "$answers" = sound ]; then
-            finish_intro 1
-            expect_text "$row_dir.out" "Couldn't initialize SoundBlaster, tampio!"
+            # The line comes once, after the farewell's last line.
+            if [ "$(grep -cF "$unheard_line" "$row_dir.out")" != 1 ] ||
+                ! grep -A3 -F "answer-propability" "$row_dir.out" | grep -qF "$unheard_line"; then
+                problem "no single line after the farewell saying the music went unheard"
+            fi
         else
-            finish_intro 0
-            expect_text "$row_dir.out" "It is over now!"
+            expect_no_text "$row_dir.out" "intro:"
         fi
         row_end
     done
+done
+
+# A card that is not there: a port or an IRQ other than the card's answered
+# in the dialogue. The intro's own line, exit 1, and nothing of ours.
+for wrong in "port 4 Enter" "irq Enter 5"; do
+    read -r what port_key irq_key <<<"$wrong"
+    row_dir=$(row_folder "no-card-at-$what")
+    row_begin "real intro, wrong $what answered: card not ready, exit 1" "$row_dir"
+    start_intro SDL_AUDIODRIVER=dummy
+    if wait_for_text "[Y/n]:"; then
+        keys Enter && sleep 0.2 && keys "$port_key" && sleep 0.2 && keys "$irq_key"
+    else
+        problem "no dialogue"
+    fi
+    finish_intro 1
+    expect_text "$row_dir.out" "Couldn't initialize SoundBlaster, tampio!"
+    expect_no_text "$row_dir.out" "intro:"
+    row_end
 done
 
 # The terminal resized in the dialogue and during the show, smaller and

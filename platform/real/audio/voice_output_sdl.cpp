@@ -1,282 +1,113 @@
-// The real PC's sound output: the host's audio device through SDL.
+// The real PC's sound output: the emulated card on the machine's clock, and
+// the host's audio device through SDL hearing it.
 //
-// The device asks for sound from its own thread. There the block is decoded
-// a piece at a time and fed through an SDL_AudioStream, which takes it from
-// the block's rate to the device's. The stream holds back its last few
-// hundred input frames until more arrive, so where a stretch at one rate ends
-// (the block's end, or a change of rate) it gets a tail of silence and is
-// flushed, and only the output that belongs to the block is played: the rest
-// of the tail is dropped with the stream. The stream also loses a fraction
-// of an output frame at every put, so the sound goes in large pieces.
+// The card keeps its time on the program's thread (card_timeline.h): the
+// status word, and with it the sequencer, runs by the machine's clock alone,
+// so a host without an audio device runs the show exactly as one with, its
+// music unheard, and says so in one line at the end.
 //
-// A status word change is made at the start of the device's next request
-// after the one that carried the last sample before it: by then the device
-// has consumed that sample.
+// The device hears the card through a HeardStream, in which every block
+// starts at the machine time the program started it. The device asks for
+// sound from its own thread; each piece it gets stands for a stretch of
+// machine time a fixed latency behind the host's clock, so a block started
+// at time t is heard from t plus that latency, and every join lasts exactly
+// as long as it did for the machine. A device that asks before that stretch
+// has come waits for it; one whose clock runs so slow that it falls far
+// behind skips ahead.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <utility>
-#include <vector>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <optional>
 
+#include "platform/machine.h"
+#include "platform/real/audio/card_timeline.h"
+#include "platform/real/audio/heard_stream.h"
+#include "platform/real/audio/unheard_music.h"
 #include "platform/voice/voice_output.h"
-#include "platform/voice/voice_playback.h"
 
 namespace {
 
 constexpr int kWantedRateHz = 44100;
 constexpr Uint16 kDeviceBufferFrames = 512;
-// More than the stream ever holds back.
-constexpr uint32_t kTailFrames = 1024;
-constexpr uint32_t kFramesPerPut = 8192;
-constexpr int kMostWaitingMarkers = 16;
+constexpr uint64_t kNanosecondsPerSecond = 1'000'000'000;
 
-struct WaitingMarker {
-    uint64_t atOutputFrame;
-    uint16_t value;
-};
+// The stream holds no moment that the host's clock passed less than this
+// long ago: by then the program has scheduled everything that happens at it,
+// since the machine's clock runs at most 11 ms behind the host's.
+constexpr uint64_t kKnownAfterNanoseconds = 16'000'000;
+// Room for a device that asks for its next piece early, two of its buffers.
+constexpr uint64_t kEarlyRoomNanoseconds = 24'000'000;
+// How far a slow device may fall behind before it skips ahead.
+constexpr uint64_t kMostBehindNanoseconds = 200'000'000;
 
 struct Output {
+    bool open = false;
+    real_pc::CardTimeline card;
+
     SDL_AudioDeviceID device = 0;
-    uint32_t deviceRateHz = 0;
-    bool speakerOn = false;
-    voice::Playback playback;
-    bool endTaken = false;
+    // The stream is shared with the device's thread.
+    std::mutex streamLock;
+    std::optional<real_pc::HeardStream> heard;
 
-    // The stretch at one rate that the stream is converting.
-    SDL_AudioStream* stream = nullptr;
-    uint32_t streamRateHz = 0;
-    uint64_t framesIn = 0;
-    uint64_t framesOut = 0;
-    int16_t staged[kFramesPerPut] = {};
-    uint32_t stagedCount = 0;
-    bool flushed = false;
-    uint64_t framesOutOfStretch = 0;
-    bool blockEndsWithStretch = false;
-    WaitingMarker markers[kMostWaitingMarkers] = {};
-    int markerCount = 0;
-
-    // Status word changes for the device's next request.
-    uint16_t markersHeard[kMostWaitingMarkers] = {};
-    int markersHeardCount = 0;
-    bool blockHeard = false;
+    // Why the card played unheard, if it did.
+    char unheardBecause[256] = {};
 };
 
 Output output;
-const int16_t kSilence[kTailFrames] = {};
 
-uint64_t outputFramesFor(uint64_t inputFrames)
+uint64_t hostNanoseconds()
 {
-    return inputFrames * output.deviceRateHz / output.streamRateHz;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * kNanosecondsPerSecond +
+           static_cast<uint64_t>(now.tv_nsec);
 }
 
-void closeStream()
+void sleepUntilHost(uint64_t host)
 {
-    if (output.stream != nullptr) {
-        SDL_FreeAudioStream(output.stream);
-    }
-    output.stream = nullptr;
-    output.streamRateHz = 0;
-    output.framesIn = 0;
-    output.framesOut = 0;
-    output.stagedCount = 0;
-    output.flushed = false;
-    output.markerCount = 0;
-}
-
-void forgetBlock()
-{
-    closeStream();
-    output.playback.abandon();
-    output.endTaken = false;
-    output.blockEndsWithStretch = false;
-    output.markersHeardCount = 0;
-    output.blockHeard = false;
-}
-
-void putStaged()
-{
-    if (output.stagedCount > 0) {
-        SDL_AudioStreamPut(output.stream, output.staged, static_cast<int>(output.stagedCount * 2));
-        output.framesIn += output.stagedCount;
-        output.stagedCount = 0;
+    const timespec until{static_cast<time_t>(host / kNanosecondsPerSecond),
+                         static_cast<long>(host % kNanosecondsPerSecond)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }
 
-void flushStretch()
+// The place for a stream whose next piece is to be heard now.
+uint64_t placeFor(uint64_t host)
 {
-    putStaged();
-    SDL_AudioStreamPut(output.stream, kSilence, sizeof kSilence);
-    SDL_AudioStreamFlush(output.stream);
-    output.flushed = true;
-    output.framesOutOfStretch = outputFramesFor(output.framesIn);
-}
-
-void noteMarkerHeard(uint16_t value)
-{
-    if (output.markersHeardCount < kMostWaitingMarkers) {
-        output.markersHeard[output.markersHeardCount++] = value;
-    }
-}
-
-// Markers whose place in the stream's output has now been handed over.
-void passMarkersUpTo(uint64_t framesOut)
-{
-    int kept = 0;
-    for (int i = 0; i < output.markerCount; ++i) {
-        if (output.markers[i].atOutputFrame <= framesOut) {
-            noteMarkerHeard(output.markers[i].value);
-        } else {
-            output.markers[kept++] = output.markers[i];
-        }
-    }
-    output.markerCount = kept;
-}
-
-void applyHeardChanges()
-{
-    for (int i = 0; i < output.markersHeardCount; ++i) {
-        output.playback.writeStatus(output.markersHeard[i]);
-    }
-    output.markersHeardCount = 0;
-    if (output.blockHeard) {
-        output.blockHeard = false;
-        output.playback.finish();
-        output.endTaken = false;
-    }
-}
-
-// Takes the next piece of the block into the stream. False when there is
-// nothing more to take.
-bool feedStream()
-{
-    if (!output.playback.playing() || output.endTaken) {
-        return false;
-    }
-    const voice::PlaybackPiece piece = output.playback.peek();
-    switch (piece.kind) {
-    case voice::PlaybackPiece::Kind::sound:
-        if (output.stream != nullptr && output.streamRateHz != piece.rateHz) {
-            flushStretch();
-            return true;
-        }
-        if (output.stream == nullptr) {
-            output.stream =
-                SDL_NewAudioStream(AUDIO_S16SYS, 1, static_cast<int>(piece.rateHz), AUDIO_S16SYS, 1,
-                                   static_cast<int>(output.deviceRateHz));
-            if (output.stream == nullptr) {
-                // A rate the converter cannot take is not heard.
-                output.playback.takeSamples(piece.count);
-                return true;
-            }
-            output.streamRateHz = piece.rateHz;
-        }
-        {
-            const uint32_t room = kFramesPerPut - output.stagedCount;
-            const uint32_t count = piece.count < room ? piece.count : room;
-            std::memcpy(output.staged + output.stagedCount, piece.samples, count * sizeof(int16_t));
-            output.stagedCount += count;
-            output.playback.takeSamples(count);
-            if (output.stagedCount == kFramesPerPut) {
-                putStaged();
-            }
-        }
-        return true;
-    case voice::PlaybackPiece::Kind::marker: {
-        const uint16_t value = output.playback.takeMarker();
-        if (output.stream == nullptr) {
-            noteMarkerHeard(value);
-        } else if (output.markerCount < kMostWaitingMarkers) {
-            output.markers[output.markerCount++] =
-                WaitingMarker{outputFramesFor(output.framesIn + output.stagedCount), value};
-        }
-        return true;
-    }
-    case voice::PlaybackPiece::Kind::end:
-        output.endTaken = true;
-        if (output.stream == nullptr) {
-            output.blockHeard = true;
-        } else {
-            flushStretch();
-            output.blockEndsWithStretch = true;
-        }
-        return true;
-    }
-    return false;
-}
-
-void fill(int16_t* samples, uint32_t frames)
-{
-    applyHeardChanges();
-    uint32_t done = 0;
-    while (done < frames) {
-        if (output.stream != nullptr) {
-            uint64_t wanted = frames - done;
-            if (output.flushed) {
-                const uint64_t left = output.framesOutOfStretch > output.framesOut
-                                          ? output.framesOutOfStretch - output.framesOut
-                                          : 0;
-                wanted = wanted < left ? wanted : left;
-            }
-            const int got = wanted == 0 ? 0
-                                        : SDL_AudioStreamGet(output.stream, samples + done,
-                                                             static_cast<int>(wanted * 2)) /
-                                              2;
-            if (got > 0) {
-                output.framesOut += static_cast<uint64_t>(got);
-                done += static_cast<uint32_t>(got);
-                passMarkersUpTo(output.framesOut);
-                continue;
-            }
-            if (output.flushed) {
-                passMarkersUpTo(UINT64_MAX);
-                closeStream();
-                if (output.blockEndsWithStretch) {
-                    output.blockEndsWithStretch = false;
-                    output.blockHeard = true;
-                }
-                continue;
-            }
-        }
-        if (!feedStream()) {
-            break;
-        }
-    }
-    std::memset(samples + done, 0, (frames - done) * sizeof samples[0]);
-    if (!output.speakerOn) {
-        std::memset(samples, 0, frames * sizeof samples[0]);
-    }
+    return host - kKnownAfterNanoseconds - kEarlyRoomNanoseconds;
 }
 
 void SDLCALL deviceWantsSound(void*, Uint8* stream, int bytes)
 {
-    fill(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(bytes) / 2);
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    const auto count = static_cast<uint32_t>(bytes) / 2;
+    std::unique_lock lock(output.streamLock);
+    real_pc::HeardStream& heard = *output.heard;
+    const uint64_t host = hostNanoseconds();
+    if (!heard.placed() || heard.nsAfter(count) + kKnownAfterNanoseconds + kEarlyRoomNanoseconds +
+                                   kMostBehindNanoseconds <
+                               host) {
+        heard.moveTo(placeFor(host));
+    }
+    const uint64_t known = heard.nsAfter(count) + kKnownAfterNanoseconds;
+    if (known > host) {
+        lock.unlock();
+        sleepUntilHost(known);
+        lock.lock();
+    }
+    heard.render(samples, count);
 }
-
-class DeviceLock {
-  public:
-    DeviceLock()
-    {
-        if (output.device != 0) {
-            SDL_LockAudioDevice(output.device);
-        }
-    }
-    ~DeviceLock()
-    {
-        if (output.device != 0) {
-            SDL_UnlockAudioDevice(output.device);
-        }
-    }
-    DeviceLock(const DeviceLock&) = delete;
-    DeviceLock& operator=(const DeviceLock&) = delete;
-};
 
 // The host's sound libraries print their own complaints to standard error
 // when no device answers, which is the terminal the dialogue stands in. The
-// intro says in its own line that the card is not ready, so while the device
-// is looked for their words go nowhere.
+// intro says in its own line at the end that the music went unheard, so
+// while the device is looked for their words go nowhere.
 class QuietStandardError {
   public:
     QuietStandardError() : saved_(dup(STDERR_FILENO))
@@ -303,20 +134,18 @@ class QuietStandardError {
     int saved_;
 };
 
-} // namespace
-
-namespace voice {
-
-EmulatedCard outputCard()
+void noteUnheard(const char* because)
 {
-    return EmulatedCard{0x220, 7};
+    std::snprintf(output.unheardBecause, sizeof output.unheardBecause, "%s",
+                  because != nullptr && because[0] != '\0' ? because : "no device answered");
 }
 
-bool outputOpen()
+void openDevice()
 {
     const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return false;
+        noteUnheard(SDL_GetError());
+        return;
     }
     SDL_AudioSpec wanted{};
     wanted.freq = kWantedRateHz;
@@ -328,45 +157,106 @@ bool outputOpen()
     output.device =
         SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (output.device == 0) {
+        noteUnheard(SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return;
     }
-    output.deviceRateHz = static_cast<uint32_t>(obtained.freq);
+    // The device opens paused: it asks for nothing before the stream is
+    // there.
+    output.heard.emplace(static_cast<uint32_t>(obtained.freq));
+    output.unheardBecause[0] = '\0';
     SDL_PauseAudioDevice(output.device, 0);
-    return true;
 }
 
-void outputClose()
+void closeDevice()
 {
     if (output.device == 0) {
         return;
     }
     SDL_CloseAudioDevice(output.device);
     output.device = 0;
-    forgetBlock();
+    output.heard.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// The card's change at the machine's present moment, for the device to
+// hear a latency later.
+template <typename Change> void tellDevice(Change change)
+{
+    if (output.device != 0) {
+        const std::lock_guard lock(output.streamLock);
+        change(*output.heard, machine::nowNanoseconds());
+    }
+}
+
+void stopCard()
+{
+    output.card.advanceTo(machine::nowNanoseconds());
+    output.card.abandon();
+}
+
+} // namespace
+
+namespace real_pc {
+
+void reportUnheardMusic()
+{
+    if (output.unheardBecause[0] != '\0') {
+        std::fprintf(stderr, "intro: the music went unheard: no audio output (%s)\n",
+                     output.unheardBecause);
+    }
+}
+
+} // namespace real_pc
+
+namespace voice {
+
+EmulatedCard outputCard()
+{
+    return EmulatedCard{0x220, 7};
+}
+
+void outputOpen()
+{
+    outputClose();
+    output.open = true;
+    openDevice();
+}
+
+void outputClose()
+{
+    if (!output.open) {
+        return;
+    }
+    stopCard();
+    closeDevice();
+    output.open = false;
 }
 
 void outputSpeaker(bool on)
 {
-    DeviceLock lock;
-    output.speakerOn = on;
+    tellDevice([on](real_pc::HeardStream& heard, uint64_t now) { heard.speaker(on, now); });
 }
 
 void outputPlay(std::span<const uint8_t> bytes, uint16_t* statusWord)
 {
-    DeviceLock lock;
-    forgetBlock();
-    output.playback.begin(bytes, statusWord);
+    stopCard();
+    const uint64_t now = machine::nowNanoseconds();
+    output.card.begin(bytes, statusWord, now);
+    tellDevice([bytes, now](real_pc::HeardStream& heard, uint64_t) { heard.play(bytes, now); });
 }
 
-// The device's own thread keeps the time here.
-void outputService() {}
+void outputService()
+{
+    if (output.card.playing()) {
+        output.card.advanceTo(machine::nowNanoseconds());
+    }
+}
 
 void outputPowerOn()
 {
     outputClose();
-    output.speakerOn = false;
+    output.unheardBecause[0] = '\0';
 }
 
 } // namespace voice

@@ -1,0 +1,206 @@
+#include "platform/real/audio/heard_stream.h"
+
+namespace real_pc {
+
+namespace {
+
+constexpr uint64_t kNanosecondsPerSecond = 1'000'000'000;
+
+} // namespace
+
+HeardStream::HeardStream(uint32_t deviceRateHz) : deviceRateHz_(deviceRateHz) {}
+
+uint64_t HeardStream::timeOfSample(uint64_t index) const
+{
+    // In two parts, so that no run is long enough to overflow.
+    return originNs_ + index / deviceRateHz_ * kNanosecondsPerSecond +
+           index % deviceRateHz_ * kNanosecondsPerSecond / deviceRateHz_;
+}
+
+void HeardStream::moveTo(uint64_t ns)
+{
+    originNs_ = ns;
+    index_ = 0;
+    placed_ = true;
+}
+
+int HeardStream::freePlayer() const
+{
+    for (int player = 0; player < kPlayers; ++player) {
+        bool taken = player == current_;
+        for (int i = 0; i < scheduledCount_ && !taken; ++i) {
+            taken = scheduled_[i].change == Change::play && scheduled_[i].player == player;
+        }
+        if (!taken) {
+            return player;
+        }
+    }
+    return -1;
+}
+
+void HeardStream::dropScheduled(int at)
+{
+    for (int i = at + 1; i < scheduledCount_; ++i) {
+        scheduled_[i - 1] = scheduled_[i];
+    }
+    --scheduledCount_;
+}
+
+void HeardStream::schedule(const Scheduled& change)
+{
+    if (scheduledCount_ == kMostScheduled) {
+        // Sixteen changes within the device's latency: the oldest takes
+        // effect where the stream stands.
+        apply(scheduled_[0]);
+        dropScheduled(0);
+    }
+    scheduled_[scheduledCount_++] = change;
+}
+
+void HeardStream::play(std::span<const uint8_t> bytes, uint64_t atNs)
+{
+    int player = freePlayer();
+    if (player < 0) {
+        // Two blocks already wait to be heard: the older one is replaced
+        // before a sample of it has sounded, so it never will.
+        for (int i = 0; i < scheduledCount_; ++i) {
+            if (scheduled_[i].change == Change::play) {
+                player = scheduled_[i].player;
+                dropScheduled(i);
+                break;
+            }
+        }
+    }
+    players_[player].begin(bytes, nullptr);
+    schedule(Scheduled{atNs, Change::play, static_cast<uint8_t>(player)});
+}
+
+void HeardStream::speaker(bool on, uint64_t atNs)
+{
+    schedule(Scheduled{atNs, on ? Change::speakerOn : Change::speakerOff, 0});
+}
+
+void HeardStream::stop(uint64_t atNs)
+{
+    schedule(Scheduled{atNs, Change::stop, 0});
+}
+
+void HeardStream::apply(const Scheduled& change)
+{
+    switch (change.change) {
+    case Change::play:
+        if (current_ >= 0) {
+            players_[current_].abandon();
+        }
+        current_ = change.player;
+        stretchStartNs_ = change.atNs;
+        stretchRateHz_ = 0;
+        stretchReached_ = 0;
+        break;
+    case Change::speakerOn:
+        speakerOn_ = true;
+        break;
+    case Change::speakerOff:
+        speakerOn_ = false;
+        break;
+    case Change::stop:
+        if (current_ >= 0) {
+            players_[current_].abandon();
+        }
+        current_ = -1;
+        lastReached_ = 0;
+        break;
+    }
+}
+
+void HeardStream::applyDue(uint64_t ns)
+{
+    int due = 0;
+    while (due < scheduledCount_ && scheduled_[due].atNs <= ns) {
+        apply(scheduled_[due]);
+        ++due;
+    }
+    if (due > 0) {
+        for (int i = due; i < scheduledCount_; ++i) {
+            scheduled_[i - due] = scheduled_[i];
+        }
+        scheduledCount_ -= due;
+    }
+}
+
+uint64_t HeardStream::stretchEndNs() const
+{
+    if (stretchRateHz_ == 0) {
+        return stretchStartNs_;
+    }
+    const unsigned __int128 scaled =
+        static_cast<unsigned __int128>(stretchReached_) * kNanosecondsPerSecond;
+    return stretchStartNs_ + static_cast<uint64_t>((scaled + stretchRateHz_ - 1) / stretchRateHz_);
+}
+
+void HeardStream::startStretch(uint32_t rateHz)
+{
+    stretchStartNs_ = stretchEndNs();
+    stretchRateHz_ = rateHz;
+    stretchReached_ = 0;
+}
+
+int16_t HeardStream::valueAt(uint64_t ns)
+{
+    while (current_ >= 0) {
+        voice::Playback& block = players_[current_];
+        const voice::PlaybackPiece piece = block.peek();
+        if (piece.kind == voice::PlaybackPiece::Kind::marker) {
+            block.passMarker();
+            continue;
+        }
+        if (piece.kind == voice::PlaybackPiece::Kind::end) {
+            if (ns < stretchEndNs()) {
+                return lastReached_;
+            }
+            block.finish();
+            current_ = -1;
+            lastReached_ = 0;
+            break;
+        }
+        if (piece.rateHz != stretchRateHz_) {
+            startStretch(piece.rateHz);
+        }
+        if (ns < stretchStartNs_) {
+            return lastReached_;
+        }
+        // Seconds times the rate: the samples reached and how far the next
+        // one has come.
+        const double position = static_cast<double>(ns - stretchStartNs_) *
+                                static_cast<double>(stretchRateHz_) / kNanosecondsPerSecond;
+        const auto reached = static_cast<uint64_t>(position);
+        if (reached > stretchReached_) {
+            const uint64_t newly = reached - stretchReached_;
+            const uint32_t count = newly < piece.count ? static_cast<uint32_t>(newly) : piece.count;
+            lastReached_ = piece.samples[count - 1];
+            stretchReached_ += count;
+            block.takeSamples(count);
+            continue;
+        }
+        const auto fraction =
+            static_cast<int32_t>((position - static_cast<double>(reached)) * 65536);
+        const int32_t step = piece.samples[0] - lastReached_;
+        return static_cast<int16_t>(lastReached_ + step * fraction / 65536);
+    }
+    return 0;
+}
+
+void HeardStream::render(int16_t* samples, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t ns = timeOfSample(index_);
+        if (scheduledCount_ > 0) {
+            applyDue(ns);
+        }
+        const int16_t value = valueAt(ns);
+        samples[i] = speakerOn_ ? value : 0;
+        ++index_;
+    }
+}
+
+} // namespace real_pc
