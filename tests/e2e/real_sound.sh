@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The real intro's music end to end: a run with the card, its sound written
+# by SDL's disk audio driver, against intro-capture's recording of the same
+# show. Every silence where one block joins the next must last as long in
+# the real run as in the capture, within 1 ms: the real PC hears each block
+# from the machine time the program started it, whenever its audio device
+# asks for sound.
+#
+# The disk driver is told not to wait between its buffers, so the intro's
+# own audio thread, which waits for each stretch of machine time to come,
+# sets its pace.
+#
+# Usage: real_sound.sh RUN_FOLDER   (the folder with intro and its data files)
+set -u
+
+if [ $# -ne 1 ] || [ ! -x "$1/intro" ]; then
+    echo "usage: $0 RUN_FOLDER (with the intro built in it)" >&2
+    exit 2
+fi
+run_folder=$(cd "$1" && pwd)
+join_gaps=$run_folder/../tests/join_gaps
+# shellcheck source=SCRIPTDIR/support/x_session.sh
+source "$(dirname "$0")/support/x_session.sh"
+
+for tool in Xvfb tmux; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "skipped: $tool is not installed"
+        exit 0
+    fi
+done
+for tool in sox xdotool "$join_gaps"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "FAIL: $tool is needed" >&2
+        exit 1
+    fi
+done
+
+work=$(mktemp -d)
+socket="intro-sound-$$"
+cleanup() {
+    tmux -L "$socket" kill-server >/dev/null 2>&1
+    stop_private_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Seconds of show to hear, and the shortest number of joins that must come.
+show_seconds=20
+fewest_joins=10
+# The disk driver writes 16-bit mono at the rate asked for.
+device_rate=44100
+
+if ! start_private_xvfb 1280x1024x24 "$work/xvfb.log"; then
+    echo "FAIL: Xvfb did not start" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
+
+# The capture: the dialogue answered with Enter three times, 20 s of show.
+frames=$((show_seconds * 70))
+if ! (cd "$run_folder" && ./intro-capture --keys '\r\r\r' --frames "$frames" \
+    --wav "$work/capture.wav" >/dev/null); then
+    echo "FAIL: intro-capture did not record the music"
+    exit 1
+fi
+capture_rate=$(sox --i -r "$work/capture.wav")
+sox "$work/capture.wav" -t s16 -L "$work/capture.raw"
+
+# The real run, the same answers, until the device has written 20 s of show
+# and a little more.
+tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
+    "cd '$run_folder' && ulimit -c 0; DISPLAY=$display SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='$work/real.raw' SDL_DISKAUDIODELAY=0 ./intro; echo \$? >'$work/exit'; sleep 600"
+if ! wait_for_text "[Y/n]:"; then
+    echo "FAIL: no dialogue"
+    pane
+    exit 1
+fi
+keys Enter Enter Enter
+if ! wait_for_text " Thanx!" || ! window_id >/dev/null; then
+    echo "FAIL: no Thanx! or no window"
+    pane
+    exit 1
+fi
+wanted_bytes=$(((show_seconds + 1) * device_rate * 2))
+for _ in $(seq $(((show_seconds + 20) * 10))); do
+    [ "$(stat -c %s "$work/real.raw" 2>/dev/null || echo 0)" -ge "$wanted_bytes" ] && break
+    sleep 0.1
+done
+keys q
+for _ in $(seq 100); do
+    [ -s "$work/exit" ] && break
+    sleep 0.1
+done
+if [ "$(cat "$work/exit" 2>/dev/null)" != 0 ]; then
+    echo "FAIL: the intro ended with $(cat "$work/exit" 2>/dev/null || echo nothing), expected 0"
+    pane -S -40
+    exit 1
+fi
+if pane -S -40 | grep -qF "intro: the music went unheard"; then
+    echo "FAIL: the disk driver was not heard"
+    exit 1
+fi
+
+mapfile -t captured < <("$join_gaps" "$capture_rate" "$work/capture.raw")
+mapfile -t heard < <("$join_gaps" "$device_rate" "$work/real.raw")
+joins=${#captured[@]}
+[ "${#heard[@]}" -lt "$joins" ] && joins=${#heard[@]}
+if [ "$joins" -lt "$fewest_joins" ]; then
+    echo "FAIL: $joins joins compared (capture ${#captured[@]}, real ${#heard[@]}), expected $fewest_joins"
+    exit 1
+fi
+
+failures=0
+echo "join  capture ms  real ms  difference"
+for index in $(seq 0 $((joins - 1))); do
+    line=$(awk -v c="${captured[$index]}" -v r="${heard[$index]}" -v n=$((index + 1)) \
+        'BEGIN { d = r - c; printf "%4d  %10.3f  %7.3f  %+10.3f%s", n, c, r, d, (d > 1 || d < -1) ? "  FAIL" : "" }')
+    echo "$line"
+    case $line in *FAIL) failures=$((failures + 1)) ;; esac
+done
+if [ "$failures" -ne 0 ]; then
+    echo "FAIL - $failures of $joins joins differ from the capture's by more than 1 ms"
+    exit 1
+fi
+echo "ok - all $joins joins within 1 ms of the capture's"
