@@ -19,8 +19,8 @@ if [ $# -ne 1 ] || [ ! -x "$1/intro" ]; then
 fi
 run_folder=$(cd "$1" && pwd)
 join_gaps=$run_folder/../tests/join_gaps
-# shellcheck source=SCRIPTDIR/support/x_session.sh
-source "$(dirname "$0")/support/x_session.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/x_session.sh
+source "$(dirname "$0")/../../scripts/x_session.sh"
 
 for tool in Xvfb tmux; do
     if ! command -v "$tool" >/dev/null 2>&1; then
