@@ -14,6 +14,7 @@
 #include "sound/music.h"
 #include "textscreens/setup_dialogue.h"
 #include "tools/capture/capture_options.h"
+#include "tools/capture/gif_file.h"
 #include "tools/capture/progress_bar.h"
 #include "tools/capture/show_video.h"
 #include "tools/frame_loop/frame_loop_watch.h"
@@ -37,10 +38,18 @@ constexpr uint32_t kOnePassOfTheMusicFrames = 1301;
 struct FrameWriter {
     const CaptureSettings& settings;
     std::string failure;
+    GifFile* gif = nullptr;
 
     void frameDone(uint32_t frame)
     {
-        if (settings.pngFolder.empty() || !settings.snaps.contains(frame) || !failure.empty()) {
+        if (!settings.snaps.contains(frame) || !failure.empty()) {
+            return;
+        }
+        if (gif != nullptr &&
+            !gif->addFrame(headless::frameBuffer(), headless::colourTable(), failure)) {
+            return;
+        }
+        if (settings.pngFolder.empty()) {
             return;
         }
         char name[32];
@@ -99,6 +108,14 @@ int main(int argc, char** argv)
     }
     ProgressBar progress(settings.frames + 1);
     FrameWriter frames{settings, {}};
+    GifFile gif;
+    if (!settings.gifPath.empty()) {
+        if (!gif.open(settings.gifPath, why)) {
+            std::fprintf(stderr, "intro-capture: %s\n", why.c_str());
+            return kCannotWrite;
+        }
+        frames.gif = &gif;
+    }
     bool showEnding = false;
     const auto endShow = [&showEnding] {
         if (!showEnding) {
@@ -128,6 +145,9 @@ int main(int argc, char** argv)
     });
 
     const headless::RunResult result = headless::run(introMain);
+    if (frames.gif != nullptr && frames.failure.empty() && !result.waitedForKeyForever) {
+        gif.finish(frames.failure);
+    }
     if (video != nullptr) {
         progress.finish();
         if (frames.failure.empty() && !result.waitedForKeyForever) {

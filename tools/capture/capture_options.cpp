@@ -90,6 +90,16 @@ bool takeScale(std::string_view value, CaptureSettings& settings, std::string& w
     return true;
 }
 
+bool takeGif(std::string_view value, CaptureSettings& settings, std::string& why)
+{
+    if (value.empty()) {
+        why = "--gif needs FILE";
+        return false;
+    }
+    settings.gifPath = value;
+    return true;
+}
+
 bool writeTextScreen(const char* path)
 {
     std::FILE* file = std::fopen(path, "wb");
@@ -114,8 +124,8 @@ constexpr Option kOptions[] = {
      "writes the graphics screen as DIR/frame-000000.png before the first frame and "
      "DIR/frame-NNNNNN.png after frame N",
      takePngFolder, nullptr},
-    {"--snap", "LIST", "which frames --png writes, e.g. 0,1,100-110,32768 (default all)", takeSnaps,
-     nullptr},
+    {"--snap", "LIST", "which frames --png and --gif write, e.g. 0,1,100-110,32768 (default all)",
+     takeSnaps, nullptr},
     {"--video", "FILE",
      "the show with its music as a video, frame-exact at the display's 70.086 Hz: FILE.mkv is "
      "lossless (FFV1 at 320x200 with 5:6 pixels, FLAC), FILE.mp4 is for video sites (H.264 with "
@@ -123,6 +133,10 @@ constexpr Option kOptions[] = {
      takeVideo, nullptr},
     {"--scale", "N", "the .mp4 video's size: N*320 by N*240 pixels, sharp (default 4)", takeScale,
      nullptr},
+    {"--gif", "FILE",
+     "the frames --snap chooses as a looping animated GIF with the display's own colours, each "
+     "shown for one refresh (1 or 2 hundredths of a second, 1/70 s on average)",
+     takeGif, nullptr},
     {"--screen", "FILE", "the 80x25 text screen when the program ends, trailing spaces removed",
      nullptr, writeTextScreen},
     {"--wav", "FILE", "what the voice driver played, mono 16-bit, sample-exact against the frames",

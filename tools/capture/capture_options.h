@@ -22,6 +22,8 @@ struct CaptureSettings {
     VideoKind videoKind = VideoKind::lossless;
     int videoScale = 4;
     bool videoScaleGiven = false;
+    // Empty: no animated GIF.
+    std::string gifPath;
     // What each output option writes once the program has stopped; false
     // with the reason when it could not.
     std::vector<std::function<bool(std::string& why)>> afterRun;

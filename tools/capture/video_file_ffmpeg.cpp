@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
-#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,6 +20,7 @@ extern "C" {
 }
 
 #include "tools/capture/colour_widening.h"
+#include "tools/capture/temporary_path.h"
 #include "tools/capture/video_file.h"
 
 namespace {
@@ -38,15 +37,6 @@ std::string errorText(int error)
     char text[AV_ERROR_MAX_STRING_SIZE] = "";
     av_strerror(error, text, sizeof text);
     return text;
-}
-
-// Beside the final file, hidden, and this process's own.
-std::string temporaryPathFor(const std::string& path)
-{
-    const std::filesystem::path final(path);
-    const std::string name =
-        "." + final.filename().string() + "." + std::to_string(getpid()) + ".partial";
-    return (final.parent_path() / name).string();
 }
 
 class FfmpegVideo final : public VideoFile {

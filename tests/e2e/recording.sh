@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# intro-capture --video end to end, checked with ffprobe and ffmpeg: the
-# rate, the frame count, the pixel shape, every pixel of the lossless kind
-# against the PNG frames, the sound against the WAV, the web kind's size and
-# look, the errors and what they leave behind, and the progress bar. Given
-# the run folder with intro-capture and the data files.
+# intro-capture's recordings end to end, checked with ffprobe and ffmpeg.
+# --video: the rate, the frame count, the pixel shape, every pixel of the
+# lossless kind against the PNG frames, the sound against the WAV, the web
+# kind's size and look, the errors and what they leave behind, and the
+# progress bar. --gif: every pixel, the delays and the loop. Given the run
+# folder with intro-capture and the data files.
 set -u
 
 run_folder=$(cd "$1" && pwd)
@@ -17,21 +18,46 @@ fail() {
     failures=$((failures + 1))
 }
 
-if ! command -v ffprobe >/dev/null; then
-    echo "skipped: ffprobe is not installed"
-    exit 0
-fi
-if "$capture" --video "$work/probe.mkv" --keys n 2>&1 | grep -q "not built in"; then
-    echo "skipped: this intro-capture was built without the ffmpeg libraries"
-    exit 0
-fi
-
 show_folder() {
     local folder="$work/$1"
     mkdir -p "$folder"
     cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$run_folder/music" "$folder/"
     echo "$folder"
 }
+
+if ! command -v ffprobe >/dev/null; then
+    echo "skipped: ffprobe is not installed"
+    exit 0
+fi
+
+# The GIF: frames 100 to 300 of the show with sound, every pixel the PNG
+# frame's, each shown for 1 or 2 hundredths so that the time adds up, and
+# looping.
+folder=$(show_folder gif)
+(cd "$folder" && "$capture" --keys '\r\r\r' --frames 300 --snap 100-300 --gif show.gif \
+    --png frames >/dev/null 2>"$work/err")
+code=$?
+[ "$code" -eq 0 ] || fail "a --gif run exits $code: $(cat "$work/err")"
+ffmpeg -v error -i "$folder/show.gif" -fps_mode passthrough -f rawvideo -pix_fmt rgb24 "$work/gif.rgb"
+ffmpeg -v error -start_number 100 -i "$folder/frames/frame-%06d.png" -f rawvideo -pix_fmt rgb24 \
+    "$work/gif_png.rgb"
+cmp -s "$work/gif.rgb" "$work/gif_png.rgb" || fail "the GIF's frames differ from the PNG frames"
+identify -format '%T\n' "$folder/show.gif" | awk '
+    $1 != 1 && $1 != 2 { odd++ }
+    { total += $1; if (total * 125875 - NR * 179600 > 62937 ||
+        NR * 179600 - total * 125875 > 62937) drift++ }
+    END { exit !(NR == 201 && !odd && !drift && total == int((201 * 179600 + 62937) / 125875)) }' ||
+    fail "the GIF's delays are not one refresh each, rounded with the error carried"
+identify -verbose "$folder/show.gif[0]" | grep -q "Iterations: 0" || fail "the GIF does not loop"
+(cd "$folder" && "$capture" --keys n --frames 5 --gif missing/show.gif >/dev/null 2>"$work/err")
+code=$?
+[ "$code" -eq 73 ] || fail "a GIF that cannot be written exits $code, not 73"
+
+if "$capture" --video "$work/probe.mkv" --keys n 2>&1 | grep -q "not built in"; then
+    echo "intro-capture --gif: all cases passed; --video skipped: built without the ffmpeg libraries"
+    [ "$failures" -eq 0 ]
+    exit
+fi
 
 # One field of one stream, as ffprobe reports it.
 probe() {
@@ -178,4 +204,4 @@ if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2
     exit 1
 fi
-echo "intro-capture --video: all cases passed"
+echo "intro-capture --video and --gif: all cases passed"
