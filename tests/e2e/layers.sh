@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The include-layer check (scripts/check_layers.cmake): the tree as it
+# stands passes, and each include that reaches above its layer, put into a
+# small tree of its own, fails it with the file and the rule named.
+set -u
+cd "$(dirname "$0")/../.." || exit 1
+check=$PWD/scripts/check_layers.cmake
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+cmake -DSOURCE_DIR="$PWD" -P "$check" >"$work/out" 2>&1 || fail "the tree fails: $(cat "$work/out")"
+
+# A tree whose every file keeps to its layer, and one stray include added.
+clean_tree() {
+    local tree=$1
+    mkdir -p "$tree"/{driver,palette,vocabulary,platform/voice,platform/headless,platform/real}
+    printf '#include <cstdint>\n#include "palette/ramps.h"\n#include "vocabulary/rounding.h"\n#include "platform/pc.h"\n' \
+        >"$tree/driver/intro.cpp"
+    printf '#include <cstdint>\n#include "vocabulary/rounding.h"\n' >"$tree/vocabulary/frame_state.cpp"
+    printf '#include <unistd.h>\n#include "platform/machine.h"\n#include "platform/voice/voice_output.h"\n' \
+        >"$tree/platform/dos_files.cpp"
+    printf '#include <vector>\n#include "platform/shared_hardware.h"\n#include "platform/headless/headless.h"\n' \
+        >"$tree/platform/headless/typing.cpp"
+    printf '#include <SDL.h>\n#include "platform/real/window.h"\n#include "platform/machine.h"\n' \
+        >"$tree/platform/real/window.cpp"
+}
+
+clean_tree "$work/clean"
+cmake -DSOURCE_DIR="$work/clean" -P "$check" >"$work/out" 2>&1 ||
+    fail "a tree that keeps its layers fails: $(cat "$work/out")"
+
+# file | stray include | words the failure must show
+strays=(
+    "driver/intro.cpp|<SDL2/SDL.h>|a part or the vocabulary takes only freestanding"
+    "palette/ramps.cpp|<vector>|a part or the vocabulary takes only freestanding"
+    "driver/intro.cpp|\"platform/machine.h\"|a part includes only the parts"
+    "driver/intro.cpp|\"platform/headless/headless.h\"|a part includes only the parts"
+    "vocabulary/frame_state.cpp|\"palette/ramps.h\"|the vocabulary includes only itself"
+    "platform/dos_files.cpp|<SDL.h>|the shared hardware never includes SDL"
+    "platform/voice/voice_driver.cpp|\"platform/headless/voice_recorder.h\"|the shared hardware includes only itself"
+    "platform/vga_dac.cpp|\"driver/intro.h\"|the shared hardware includes only itself"
+    "platform/headless/typing.cpp|<SDL_keycode.h>|only the real PC includes SDL"
+    "platform/headless/typing.cpp|\"platform/real/window.h\"|a PC never includes another PC's folder"
+)
+for case in "${strays[@]}"; do
+    IFS='|' read -r file include words <<<"$case"
+    tree="$work/stray"
+    rm -rf "$tree"
+    clean_tree "$tree"
+    mkdir -p "$(dirname "$tree/$file")"
+    printf '#include %s\n' "$include" >>"$tree/$file"
+    if cmake -DSOURCE_DIR="$tree" -P "$check" >"$work/out" 2>&1; then
+        fail "$file with $include passes"
+    elif ! tr -s ' \n' '  ' <"$work/out" | grep -qF "$file includes ${include//[<>\"]/}: $words"; then
+        fail "$file with $include fails without naming it: $(cat "$work/out")"
+    fi
+done
+
+# The build runs the check before the parts compile.
+grep -q "add_dependencies(intro_parts layer_check)" CMakeLists.txt ||
+    fail "the parts build without the layer check"
+
+[ "$failures" -eq 0 ]
