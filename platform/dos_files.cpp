@@ -117,7 +117,12 @@ uint16_t dosFileSize(DosFile file, uint32_t* size)
     if (fstat(*host, &status) != 0) {
         return kAccessDenied;
     }
-    *size = static_cast<uint32_t>(status.st_size);
+    // DOS counts a file's bytes in 32 bits. A host file past that reports
+    // the largest count rather than its size cut to 32 bits, which could be
+    // small enough for the program to take.
+    constexpr auto kLargestDosSize = static_cast<off_t>(UINT32_MAX);
+    *size =
+        static_cast<uint32_t>(status.st_size < kLargestDosSize ? status.st_size : kLargestDosSize);
     return 0;
 }
 

@@ -134,6 +134,26 @@ TEST_F(VoiceDriverLoader, LoadsOnlyWhatFitsBothMemoryAndA16BitBlock)
     }
 }
 
+// A host file of 4 GiB or more has no 32-bit size of its own. Sparse, so
+// that the test costs no disk: each would pass the size test if its size
+// were cut to its low 32 bits.
+TEST_F(VoiceDriverLoader, AFileOf4GiBOrMoreIsRefusedLikeAnyOversizedOne)
+{
+    constexpr uintmax_t k4GiB = uintmax_t{1} << 32;
+    for (const uintmax_t bytes : {k4GiB, k4GiB + 16, 2 * k4GiB + 1000}) {
+        SCOPED_TRACE(bytes);
+        headless::powerOn();
+        {
+            std::ofstream(kVoiceDriverFileName, std::ios::binary | std::ios::trunc);
+        }
+        fs::resize_file(kVoiceDriverFileName, bytes);
+        const headless::RunResult run = headless::run(loaderProgram);
+        EXPECT_EQ(run.exitCode, 255);
+        EXPECT_EQ(run.output, kNotEnoughMemory);
+        EXPECT_FALSE(hostHoldsOpen(kVoiceDriverFileName));
+    }
+}
+
 // Whatever the block's 16-byte phase, the image starts on a 16-byte boundary
 // 1 to 16 bytes into the block and ends inside it.
 TEST_F(VoiceDriverLoader, ImageSitsOnAParagraphInsideItsBlockForEveryPhase)
