@@ -5,6 +5,7 @@
 // anything that is not a plain file (a directory, a device, a pipe).
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,16 +30,18 @@ constexpr int kFirstFileHandle = 5;
 
 struct OpenFile {
     int host = -1;
+    // The name the program opened it by, for what the PC tells of it.
+    char name[64] = "";
 };
 OpenFile openFiles[kHandles];
 
-int* hostFileOf(DosFile file)
+OpenFile* openFileOf(DosFile file)
 {
     if (file.handle < kFirstFileHandle || file.handle >= kHandles ||
         openFiles[file.handle].host < 0) {
         return nullptr;
     }
-    return &openFiles[file.handle].host;
+    return &openFiles[file.handle];
 }
 
 uint16_t dosErrorOf(int hostError)
@@ -70,6 +73,7 @@ void dosFilesPowerOn()
         }
         file.host = -1;
     }
+    fileTroublePowerOn();
 }
 
 } // namespace machine
@@ -95,26 +99,30 @@ uint16_t dosOpen(const char* name, DosFile* file)
     // Non-blocking, so that opening a pipe by that name cannot hang.
     const int host = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (host < 0) {
-        return dosErrorOf(errno);
+        const int hostError = errno;
+        machine::noteFileNotOpened(name, hostError);
+        return dosErrorOf(hostError);
     }
     struct stat status {};
     if (fstat(host, &status) != 0 || !S_ISREG(status.st_mode)) {
+        machine::noteFileNotPlain(name, S_ISDIR(status.st_mode));
         close(host);
         return kAccessDenied;
     }
     openFiles[handle].host = host;
+    std::snprintf(openFiles[handle].name, sizeof openFiles[handle].name, "%s", name);
     file->handle = static_cast<int16_t>(handle);
     return 0;
 }
 
 uint16_t dosFileSize(DosFile file, uint32_t* size)
 {
-    const int* host = hostFileOf(file);
-    if (host == nullptr) {
+    const OpenFile* open = openFileOf(file);
+    if (open == nullptr) {
         return kInvalidHandle;
     }
     struct stat status {};
-    if (fstat(*host, &status) != 0) {
+    if (fstat(open->host, &status) != 0) {
         return kAccessDenied;
     }
     // DOS counts a file's bytes in 32 bits. A host file past that reports
@@ -131,21 +139,23 @@ uint16_t dosFileSize(DosFile file, uint32_t* size)
 // segment boundary, since DOS moves the bytes to linear addresses.
 uint16_t dosRead(DosFile file, FarPointer destination, uint16_t count, uint16_t* bytesRead)
 {
-    const int* host = hostFileOf(file);
-    if (host == nullptr) {
+    const OpenFile* open = openFileOf(file);
+    if (open == nullptr) {
         return kInvalidHandle;
     }
     uint8_t* bytes = machine::conventionalMemorySpan(linearAddress(destination), count);
     if (bytes == nullptr) {
         return kAccessDenied;
     }
+    const off_t start = lseek(open->host, 0, SEEK_CUR);
     uint16_t done = 0;
     while (done < count) {
-        const ssize_t got = read(*host, bytes + done, count - done);
+        const ssize_t got = read(open->host, bytes + done, count - done);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got < 0) {
+            machine::noteFileNotRead(open->name, errno);
             return kAccessDenied;
         }
         if (got == 0) {
@@ -153,17 +163,23 @@ uint16_t dosRead(DosFile file, FarPointer destination, uint16_t count, uint16_t*
         }
         done = static_cast<uint16_t>(done + got);
     }
+    // Every read of the program is of bytes it needs: a file that ends
+    // before them is too short for it.
+    if (done < count && start >= 0) {
+        machine::noteFileTooShort(open->name, static_cast<uint64_t>(start) + done,
+                                  static_cast<uint64_t>(start) + count);
+    }
     *bytesRead = done;
     return 0;
 }
 
 uint16_t dosClose(DosFile file)
 {
-    int* host = hostFileOf(file);
-    if (host == nullptr) {
+    OpenFile* open = openFileOf(file);
+    if (open == nullptr) {
         return kInvalidHandle;
     }
-    close(*host);
-    *host = -1;
+    close(open->host);
+    open->host = -1;
     return 0;
 }

@@ -1,7 +1,7 @@
 // How the files of the shared hardware reach one another, and the few
 // switches and meters a machine may use beyond machine.h. Only platform code
-// includes this header; the real PC needs none of it, the headless PC uses
-// the switches and meters at the end.
+// includes this header; the machines use the note on a failed data file, and
+// the headless PC the switches and meters at the end.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +69,22 @@ void dosFilesPowerOn();
 void memoryArenaLayOut(uint32_t freeBytes, uint8_t heapStartOffset);
 
 void dataSegmentPowerOn();
+
+// ---------------------------------------------------------------------------
+// What the PC tells of a data file it could not serve (file_trouble.cpp)
+
+void fileTroublePowerOn();
+
+// The program's file operations note each failure: the name as the program
+// gave it, in the current directory.
+void noteFileNotOpened(const char* name, int hostError);
+void noteFileNotPlain(const char* name, bool directory);
+void noteFileNotRead(const char* name, int hostError);
+void noteFileTooShort(const char* name, uint64_t fileBytes, uint64_t bytesWanted);
+
+// The line ("intro: ...", with its line end) that a machine adds once the
+// program has stopped with an error, or nullptr when no file failed.
+const char* fileTroubleNote();
 
 // The host bytes behind a range of conventional memory, or nullptr when the
 // range runs past its end.

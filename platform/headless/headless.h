@@ -75,6 +75,9 @@ struct RunResult {
     std::string terminalOutput;
     // True when the program waited for a key that no script provides.
     bool waitedForKeyForever = false;
+    // The PC's own line after an error stop, naming the data file that
+    // failed and its folder ("intro: ...\n"), or empty.
+    std::string fileTroubleNote;
 };
 
 // Runs the program on the PC as it stands until the program stops.

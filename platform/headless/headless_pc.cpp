@@ -126,6 +126,10 @@ RunResult run(void (*program)())
     }
     result.output = transcript;
     result.terminalOutput = terminalTranscript;
+    const char* note = machine::fileTroubleNote();
+    if (result.exitCode > 0 && note != nullptr) {
+        result.fileTroubleNote = note;
+    }
     return result;
 }
 

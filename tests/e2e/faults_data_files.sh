@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Each data file missing, empty, one byte short, exact, longer, unreadable, a
 # directory or a dangling symlink, on intro-capture and on the real intro:
-# every row ends with its exit code and line, the terminal as it was, no
-# core, nothing left running and the files unchanged.
+# every row ends with its exit code and line, then the PC's own line naming
+# the file and its folder where the intro stopped for it, the terminal as it
+# was, no core, nothing left running and the files unchanged.
 #
 # Usage: faults_data_files.sh RUN_FOLDER
 set -u
@@ -38,6 +39,20 @@ damage() {
     esac
 }
 
+# The PC's own line after the intro's, naming the file and its folder, for
+# each way a data file can fail; none where the intro runs on.
+note_for() {
+    local file=$1 variant=$2 folder=$3 want=$4
+    [ "$want" = 0 ] || [ "$want" = 255 ] && return
+    case $variant in
+    missing) echo "intro: $file is not in $folder; start the intro from the folder that holds its data files" ;;
+    empty | short) echo "intro: $file in $folder is too short: " ;;
+    unreadable) echo "intro: $file in $folder may not be read by this user" ;;
+    directory) echo "intro: $file in $folder is a directory, not a data file" ;;
+    dangling) echo "intro: $file in $folder links to $file.gone, which is not there" ;;
+    esac
+}
+
 # The answers that reach each file: the picture and the driver are read
 # without sound, the music only with it.
 answers_for() {
@@ -61,6 +76,12 @@ capture_row() {
     code=$?
     expect_exit "$want" "$code"
     [ -n "$line" ] && expect_text "$row_dir.out" "$line"
+    note=$(note_for "$file" "$variant" "$row_dir" "$want")
+    if [ -n "$note" ]; then
+        expect_text "$row_dir.err" "$note"
+    else
+        expect_no_text "$row_dir.err" "intro:"
+    fi
     if [ "$file" = CT-VOICE.DRV ] && [ "$want" != 0 ]; then
         expect_no_text "$row_dir.out" "[Y/n]"
     else
@@ -101,6 +122,15 @@ real_row() {
         [ "$want" = 0 ] && expect_text "$row_dir.out" "It is over now!"
     fi
     [ -n "$line" ] && expect_text "$row_dir.out" "$line"
+    note=$(note_for "$file" "$variant" "$row_dir" "$want")
+    if [ -n "$note" ]; then
+        expect_text "$row_dir.out" "$note"
+        # After the intro's own lines: the last thing the intro wrote.
+        [ "$(grep -av '^$' "$row_dir.out" | grep -av ROW-ENDED | tail -1)" = "$(grep -aF -- "$note" "$row_dir.out" | tail -1)" ] ||
+            problem "the note is not the last line"
+    else
+        expect_no_text "$row_dir.out" "intro:"
+    fi
     row_end
 }
 

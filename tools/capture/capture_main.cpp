@@ -156,6 +156,8 @@ int main(int argc, char** argv)
     }
     std::fwrite(result.terminalOutput.data(), 1, result.terminalOutput.size(), stdout);
     std::fflush(stdout);
+    // After the intro's own lines, as the real PC adds it.
+    std::fputs(result.fileTroubleNote.c_str(), stderr);
 
     int exitCode = result.exitCode;
     if (result.waitedForKeyForever) {

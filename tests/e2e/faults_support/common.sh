@@ -197,7 +197,8 @@ finish_intro() {
         fi
         sleep 0.1
     done
-    pane -S -100 >"$row_dir.out"
+    # Lines the pane wrapped are joined again, as they were written.
+    pane -J -S -100 >"$row_dir.out"
     pane -e -S -100 >"$row_dir.coloured"
     expect_exit "$want" "$code"
     # Before the pane goes (and hangs up on its group), nothing but its shell
