@@ -2,8 +2,12 @@
 // second, so that logging costs the frame loop no system call per frame.
 #include "platform/real/pacing_log.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -23,7 +27,11 @@ void pacingLogOpen()
 {
     const char* path = std::getenv("INTRO_PACING_LOG");
     if (path != nullptr && *path != '\0') {
-        logDescriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // Never waits: a FIFO that nobody reads fails to open (and there is
+        // no log), and a reader that falls behind loses lines rather than
+        // holding up the frame loop.
+        logDescriptor =
+            open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     }
 }
 
@@ -50,7 +58,21 @@ void pacingLogRetrace(uint64_t nanoseconds)
 void pacingLogFlush()
 {
     if (logDescriptor >= 0 && buffered > 0) {
-        [[maybe_unused]] const ssize_t written = write(logDescriptor, buffer, buffered);
+        // A FIFO whose reader has gone answers with SIGPIPE, which would end
+        // the show; held back on this thread, it is taken here instead, and
+        // the log ends.
+        sigset_t pipeSignal;
+        sigset_t previous;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+        if (write(logDescriptor, buffer, buffered) < 0 && errno == EPIPE) {
+            const timespec noWait{0, 0};
+            sigtimedwait(&pipeSignal, nullptr, &noWait);
+            close(logDescriptor);
+            logDescriptor = -1;
+        }
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
     buffered = 0;
 }

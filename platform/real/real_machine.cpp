@@ -6,11 +6,14 @@
 // Everything here except realMachineStart runs on the program's thread.
 #include "platform/real/real_machine.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <poll.h>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/machine.h"
 #include "platform/real/audio/unheard_music.h"
@@ -22,6 +25,7 @@
 #include "platform/real/pacing_log.h"
 #include "platform/real/terminal/console_mirror.h"
 #include "platform/real/terminal/console_terminal.h"
+#include "platform/shared_hardware.h"
 
 namespace {
 
@@ -31,11 +35,17 @@ constexpr uint32_t kFreeConventionalBytes = 560 * 1024;
 
 constexpr uint64_t kNanosecondsPerSecond = 1'000'000'000;
 
+// The exit code when the display goes away under the show (sysexits.h's
+// EX_UNAVAILABLE, apart from the program's own codes).
+constexpr int kDisplayLost = 69;
+
 // Without a terminal to type into, the window shows the text screen as well
 // and is the keyboard for the dialogue.
 bool textScreenInWindow = false;
 uint64_t framesShown = 0;
 real_pc::MachineClock machineClock;
+// The exit code once the program's stop has begun, or -1.
+std::atomic<int> stoppingWith{-1};
 
 uint64_t hostNanoseconds()
 {
@@ -73,12 +83,55 @@ void runProgram()
     machine::stop(0);
 }
 
+void writeToStandardError(const char* line)
+{
+    size_t left = std::strlen(line);
+    while (left > 0) {
+        const ssize_t written = write(STDERR_FILENO, line, left);
+        if (written <= 0) {
+            return;
+        }
+        line += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
+// The PC's stops all end the process with _exit, so exit() is a library
+// giving up: Xlib does when its connection to the X server breaks (the
+// server ended, the window was killed, a forwarded display dropped).
+void onLibraryExit()
+{
+    const int code = stoppingWith.load();
+    if (code >= 0) {
+        // The display went while the program's own stop closed the window.
+        _exit(code);
+    }
+    real_pc::terminalRestore();
+    writeToStandardError("intro: the connection to the display was lost\n");
+    _exit(kDisplayLost);
+}
+
+void redrawTerminalIfAsked()
+{
+    if (real_pc::terminalTakeRedrawRequest() && machine::isTextMode(machine::videoMode)) {
+        real_pc::mirrorRedrawTextScreen();
+    }
+}
+
+// The terminal is the only keyboard, and it has hung up or ended.
+bool keyboardGone()
+{
+    return !textScreenInWindow && real_pc::terminalHasKeyboard() &&
+           real_pc::terminalKeysDescriptor() < 0;
+}
+
 } // namespace
 
 namespace real_pc {
 
 void realMachineStart()
 {
+    std::atexit(onLibraryExit);
     terminalOpen();
     windowKeysOpen();
     pacingLogOpen();
@@ -141,6 +194,7 @@ void displayRetraceBegins()
 
 void keyboardPoll()
 {
+    redrawTerminalIfAsked();
     real_pc::windowKeysDeliver();
     real_pc::terminalKeysPoll(nowNanoseconds());
     serviceInterrupts();
@@ -148,12 +202,23 @@ void keyboardPoll()
 
 void keyboardWait()
 {
+    redrawTerminalIfAsked();
     real_pc::terminalFlush();
     if (textScreenInWindow && isTextMode(machine::videoMode)) {
         publishTextScreen();
     }
-    pollfd sources[2];
+    // Nobody is left to answer: a terminal that hung up (its SIGHUP
+    // ignored) or ended ends the run as Ctrl-Break does, instead of a wait
+    // for ever.
+    if (keyboardGone() && isTextMode(machine::videoMode)) {
+        machine::biosNoteCtrlBreak();
+        return;
+    }
+    pollfd sources[3];
     nfds_t count = 0;
+    if (real_pc::terminalWakeDescriptor() >= 0) {
+        sources[count++] = pollfd{real_pc::terminalWakeDescriptor(), POLLIN, 0};
+    }
     if (real_pc::windowKeysDescriptor() >= 0) {
         sources[count++] = pollfd{real_pc::windowKeysDescriptor(), POLLIN, 0};
     }
@@ -172,13 +237,20 @@ void keyboardWait()
 
 void consoleCharacterWritten(uint8_t character, uint8_t attribute)
 {
+    redrawTerminalIfAsked();
     real_pc::mirrorConsoleCharacter(character, attribute);
 }
 
 void stop(uint8_t exitCode)
 {
+    stoppingWith.store(exitCode);
     real_pc::pacingLogFlush();
     real_pc::terminalRestore();
+    // After the program's own lines, what the PC knows of a file that
+    // failed it.
+    if (const char* note = fileTroubleNote(); note != nullptr && exitCode != 0) {
+        writeToStandardError(note);
+    }
     real_pc::reportUnheardMusic();
     real_pc::windowCloseAndExit(exitCode);
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real intro with odd input, display and audio: standard input from
-# /dev/null or a pipe (with and without a terminal), no display, an audio
-# device that cannot be opened, the terminal resized during the dialogue and
-# the show. Every row ends with its exit code and line, the terminal as it
+# /dev/null or a pipe (with and without a terminal), standard input or output
+# closed, no display, the display lost, a pacing log that nobody reads, an
+# audio device that cannot be opened, the terminal resized during the dialogue
+# and the show. Every row ends with its exit code and line, the terminal as it
 # was, no core, nothing left running and the data files unchanged.
 #
 # Usage: faults_input.sh RUN_FOLDER
@@ -110,6 +111,94 @@ for variant in unset dead; do
     finish_intro 1
     expect_text "$row_dir.out" "cannot open a display"
     expect_no_text "$row_dir.out" "[Y/n]"
+    row_end
+done
+
+# The display lost under the intro, by its window killed (the X server
+# closes the connection, as when it ends or a forwarded display drops): in
+# the dialogue, while the window is still hidden, and during the show. One
+# line says so, exit 69, the terminal put right.
+for phase in dialogue show; do
+    row_dir=$(row_folder "display-lost-$phase")
+    row_begin "real intro, the display lost in the $phase: one line, exit 69" "$row_dir"
+    start_intro
+    if ! wait_for_text "[Y/n]:"; then
+        problem "no dialogue"
+    elif [ "$phase" = show ] && ! { keys n && wait_for_window; }; then
+        problem "no window"
+    else
+        [ "$phase" = show ] && sleep 0.3
+        window=$(DISPLAY=$display xdotool search --name '^VORKELUND$' 2>/dev/null | head -1)
+        if [ -z "$window" ]; then
+            problem "no window to kill"
+        else
+            DISPLAY=$display xdotool windowkill "$window"
+        fi
+    fi
+    finish_intro 69
+    expect_text "$row_dir.out" "intro: the connection to the display was lost"
+    row_end
+done
+
+# Standard input or output closed, with no terminal: the X server's socket
+# would take the free number, and the console read its keys from it or
+# write the dialogue into it. The window takes the keys; exit 0.
+for closed in input output; do
+    row_dir=$(row_folder "no-terminal-closed-$closed")
+    row_begin "real intro without a terminal, standard $closed closed: the window takes the keys, exit 0" "$row_dir"
+    if [ "$closed" = input ]; then
+        (cd "$row_dir" && DISPLAY=$display exec setsid "$intro" <&- >"$row_dir.out" 2>&1) &
+    else
+        (cd "$row_dir" && DISPLAY=$display exec setsid "$intro" </dev/null >&- 2>"$row_dir.out") &
+    fi
+    pid=$!
+    if window=$(window_id); then
+        DISPLAY=$display xdotool key --window "$window" n
+        sleep 1
+        # The show's window, then any final screen the window keeps open.
+        for _ in 1 2 3; do
+            kill -0 "$pid" 2>/dev/null || break
+            DISPLAY=$display xdotool key --window "$(window_id)" q 2>/dev/null
+            sleep 1
+        done
+    else
+        problem "no window"
+    fi
+    wait_exit_or_kill "$pid"
+    expect_exit 0 "$code"
+    [ "$closed" = input ] && expect_text "$row_dir.out" "It is over now!"
+    row_end
+done
+
+# INTRO_PACING_LOG naming a FIFO: with nobody reading it the open must not
+# wait (the terminal is raw by then), and a reader that leaves early must
+# not end the show. Dialogue and show as usual, exit 0.
+for reader in none leaves; do
+    row_dir=$(row_folder "pacing-log-fifo-$reader")
+    row_begin "real intro, INTRO_PACING_LOG a FIFO, reader $reader: dialogue and show as usual, exit 0" "$row_dir"
+    mkfifo "$row_dir/pacing.fifo"
+    reader_pid=""
+    if [ "$reader" = leaves ]; then
+        head -c 100 "$row_dir/pacing.fifo" >"$row_dir.log" &
+        reader_pid=$!
+    fi
+    start_intro "INTRO_PACING_LOG=$row_dir/pacing.fifo"
+    if wait_for_text "[Y/n]:"; then
+        keys n
+        wait_for_window || problem "no window"
+        # The log is written about once a second: a reader that left has
+        # been written to by then.
+        sleep 2.5
+        keys q
+    else
+        problem "no dialogue"
+    fi
+    finish_intro 0
+    expect_text "$row_dir.out" "It is over now!"
+    if [ -n "$reader_pid" ]; then
+        wait_exit_or_kill "$reader_pid"
+        [ -s "$row_dir.log" ] || problem "the reader got no lines"
+    fi
     row_end
 done
 

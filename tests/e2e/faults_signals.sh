@@ -2,7 +2,9 @@
 # SIGINT, SIGTERM and SIGHUP from outside in the dialogue, during the show
 # and raced against the end of the show (the farewell is printed and the
 # process ends at once, so "during the farewell" is a signal sent right
-# after the key that ends the show); Ctrl-C typed; a signal to a long
+# after the key that ends the show); Ctrl-C typed; every other signal that
+# ends a process by default; a stop and a continue, from outside and by
+# Ctrl-Z and fg; the terminal closed with SIGHUP ignored; a signal to a long
 # intro-capture run. Every row: killed by that signal (128 + n as the shell
 # reports it) or, in a race the program won, a normal end; the terminal's
 # modes and colours as they were, no core, nothing left running.
@@ -96,6 +98,146 @@ ctrl_c_row() {
     row_end
 }
 
+# Every other signal whose default action ends the process, with no
+# handler of the program's own: sent in the dialogue, under the pane's plain
+# sh -c, it still finds the terminal put right first. Those whose default
+# also dumps a core run with no room for one, which is theirs, not a crash.
+other_ending_signal_row() {
+    local signal=$1 core=$2 want
+    want=$((128 + $(kill -l "$signal")))
+    row_dir=$(row_folder "signal-$signal")
+    row_begin "real intro, SIG$signal in the dialogue: the terminal put right, exit $want" "$row_dir"
+    [ "$core" = core ] && intro_runner=(prlimit --core=0)
+    start_intro
+    intro_runner=()
+    local pid
+    if ! pid=$(intro_pid); then
+        problem "intro not found"
+    elif ! wait_for_text "[Y/n]:"; then
+        problem "no dialogue"
+    else
+        kill -s "$signal" "$pid"
+    fi
+    finish_intro "$want"
+    row_end
+}
+
+# The state letter of a process (T while it is stopped).
+process_state() { awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null; }
+wait_for_state() {
+    for _ in $(seq 50); do
+        [ "$(process_state "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Under the pane's plain sh -c there is no job control: the kernel drops a
+# SIGTSTP (nobody could continue the job), and the program goes on, still
+# raw. SIGSTOP, which no program sees, stops it all the same; SIGCONT then
+# puts raw mode back and draws the dialogue again over what was written
+# meanwhile. Ctrl-C is still a key at the end.
+stop_without_job_control_row() {
+    row_dir=$(row_folder "signal-TSTP-STOP-CONT")
+    row_begin "real intro without job control, SIGTSTP, then SIGSTOP and SIGCONT in the dialogue: raw throughout, redrawn, Ctrl-C ^C and exit 255" "$row_dir"
+    start_intro
+    local pid tty raw
+    tty=$(tmux -L "$socket" display-message -p -t row '#{pane_tty}')
+    if ! pid=$(intro_pid) || ! wait_for_text "[Y/n]:"; then
+        problem "no dialogue"
+    else
+        raw=$(stty -F "$tty" -g)
+        kill -TSTP "$pid"
+        sleep 0.5
+        [ "$(process_state "$pid")" = T ] && problem "stopped by a SIGTSTP that nobody could continue"
+        [ "$(stty -F "$tty" -g)" = "$raw" ] || problem "not raw after the dropped SIGTSTP"
+        kill -STOP "$pid"
+        wait_for_state "$pid" T || problem "not stopped by SIGSTOP"
+        echo "WRITTEN-WHILE-STOPPED" >"$tty"
+        kill -CONT "$pid"
+        sleep 0.5
+        [ "$(stty -F "$tty" -g)" = "$raw" ] || problem "not raw after SIGCONT"
+        pane | grep -qF "WRITTEN-WHILE-STOPPED" && problem "the dialogue was not drawn again"
+        pane | grep -qF "[Y/n]:" || problem "no dialogue after SIGCONT"
+        keys C-c
+    fi
+    finish_intro 255
+    expect_text "$row_dir.out" "^C"
+    row_end
+}
+
+# Under an interactive shell with job control: Ctrl-Z in the dialogue and
+# a SIGTSTP from outside in the show, each followed by fg. While stopped
+# the terminal is the shell's; after fg the dialogue is drawn
+# again, its answer is one key as before, and Ctrl-C is still the PC's
+# Ctrl-Break.
+job_control_row() {
+    row_dir=$(row_folder "ctrl-z-fg")
+    row_begin "real intro under job control, Ctrl-Z in the dialogue and SIGTSTP in the show, each then fg: the shell's modes while stopped, raw after, Ctrl-C ^C and exit 255" "$row_dir"
+    tmux -L "$socket" kill-session -t row >/dev/null 2>&1
+    tmux -L "$socket" -f /dev/null new-session -d -s row -x 100 -y 32 \
+        "cd '$row_dir' && exec env -i PATH='$PATH' TERM=screen HOME='$row_dir' PS1='$ ' DISPLAY=$display bash --norc --noprofile -i"
+    sleep 0.3
+    keys "stty -g >'$row_dir.stty.before'; '$intro'" Enter
+    local stopped=0 pid tty raw
+    tty=$(tmux -L "$socket" display-message -p -t row '#{pane_tty}')
+    if ! pid=$(intro_pid) || ! wait_for_text "[Y/n]:"; then
+        problem "no dialogue"
+    else
+        raw=$(stty -F "$tty" -g)
+        keys C-z
+        if wait_for_state "$pid" T; then
+            stopped=$((stopped + 1))
+            # The shell's line editor has modes of its own by now.
+            wait_for_text "Stopped"
+            [ "$(stty -F "$tty" -g)" != "$raw" ] || problem "the terminal stays raw while the job is stopped"
+        fi
+        keys fg Enter
+        sleep 0.5
+        pane | grep -qF "Stopped" && problem "the dialogue was not drawn again after fg"
+        keys n
+        if ! wait_for_window; then
+            problem "no window after fg and 'n': the answer did not count as a key"
+        else
+            sleep 0.3
+            kill -TSTP "$pid"
+            wait_for_state "$pid" T && stopped=$((stopped + 1))
+            wait_for_text "Stopped"
+            keys fg Enter
+            sleep 0.5
+        fi
+        keys C-c
+    fi
+    [ "$stopped" = 2 ] || problem "the job stopped $stopped times of 2"
+    sleep 0.5
+    keys "echo \$? >'$row_dir.exit'; stty -g >'$row_dir.stty.after'; echo; echo ROW-ENDED" Enter
+    finish_intro 255
+    expect_text "$row_dir.out" "^C"
+    row_end
+}
+
+# SIGHUP ignored, as nohup leaves it, and the terminal closed while the
+# dialogue waits for an answer: nobody can give one, so the run ends as
+# Ctrl-Break does instead of waiting for ever.
+hangup_ignored_row() {
+    row_dir=$(row_folder "hangup-ignored")
+    row_begin "real intro, SIGHUP ignored and the terminal closed in the dialogue: ends as Ctrl-Break, exit 255" "$row_dir"
+    rm -f "$row_dir.exit"
+    tmux -L "$socket" kill-session -t row >/dev/null 2>&1
+    tmux -L "$socket" -f /dev/null new-session -d -s row -x 100 -y 32 \
+        "cd '$row_dir' && env --ignore-signal=HUP sh -c \"DISPLAY=$display '$intro'; echo \\\$? >'$row_dir.exit'\""
+    if ! wait_for_text "[Y/n]:"; then
+        problem "no dialogue"
+    fi
+    tmux -L "$socket" kill-session -t row >/dev/null 2>&1
+    for _ in $(seq 50); do
+        [ -s "$row_dir.exit" ] && break
+        sleep 0.1
+    done
+    expect_exit 255 "$(cat "$row_dir.exit" 2>/dev/null || echo none)"
+    row_end
+}
+
 if ! have_real_pc; then
     row_skip "real intro signals" "the real intro, Xvfb or tmux is missing"
 elif ! start_xvfb; then
@@ -108,6 +250,15 @@ else
     done
     ctrl_c_row dialogue
     ctrl_c_row show
+    # signal, whether its default action dumps a core
+    for row in "USR1 -" "USR2 -" "ALRM -" "PIPE -" "VTALRM -" "PROF -" "STKFLT -" "PWR -" \
+        "RTMIN -" "XCPU core" "XFSZ core" "SYS core" "TRAP core"; do
+        read -r signal core <<<"$row"
+        other_ending_signal_row "$signal" "$core"
+    done
+    stop_without_job_control_row
+    job_control_row
+    hangup_ignored_row
 fi
 
 # intro-capture stopped from outside in the middle of a long show.

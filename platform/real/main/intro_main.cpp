@@ -6,9 +6,11 @@
 
 #include "platform/real/display/window.h"
 #include "platform/real/real_machine.h"
+#include "platform/real/terminal/standard_descriptors.h"
 
 int main()
 {
+    real_pc::standardDescriptorsMakeSafe();
     // The terminal's own handlers restore it on every signal; SDL's would
     // turn Ctrl-C from outside into a quit event instead.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/machine.h"
 #include "platform/real/terminal/ansi_colours.h"
@@ -96,6 +97,44 @@ void mirrorTextModeSet()
     put(kClearScreen, sizeof kClearScreen - 1);
     shownAttribute = kDefaultTextAttribute;
     terminalNoteColours(false);
+}
+
+void mirrorRedrawTextScreen()
+{
+    if (!terminalShowsColours()) {
+        return;
+    }
+    constexpr char kClearScreen[] = "\x1b[0m\x1b[H\x1b[2J";
+    put(kClearScreen, sizeof kClearScreen - 1);
+    shownAttribute = kDefaultTextAttribute;
+    terminalNoteColours(false);
+    const machine::TextScreen& screen = machine::textScreen;
+    for (int row = 0; row < 25; ++row) {
+        // Blanks on black at the end of a row look as the cleared screen
+        // does, and are left out.
+        int end = 80;
+        while (end > 0 &&
+               (screen.character[row][end - 1] == ' ' || screen.character[row][end - 1] == 0) &&
+               (screen.attribute[row][end - 1] & 0x70) == 0) {
+            --end;
+        }
+        if (end == 0) {
+            continue;
+        }
+        char moveTo[12];
+        put(moveTo,
+            static_cast<size_t>(std::snprintf(moveTo, sizeof moveTo, "\x1b[%d;1H", row + 1)));
+        for (int column = 0; column < end; ++column) {
+            showInAttribute(screen.attribute[row][column]);
+            char glyph[3];
+            put(glyph, utf8OfCp437(screen.character[row][column], glyph));
+        }
+    }
+    showInAttribute(screen.consoleAttribute);
+    char moveTo[12];
+    put(moveTo, static_cast<size_t>(std::snprintf(moveTo, sizeof moveTo, "\x1b[%d;%dH",
+                                                  screen.cursorRow + 1, screen.cursorColumn + 1)));
+    terminalFlush();
 }
 
 } // namespace real_pc

@@ -14,4 +14,9 @@ void mirrorConsoleCharacter(uint8_t character, uint8_t attribute);
 // The display was set to a text mode: blank screen, cursor at the top left.
 void mirrorTextModeSet();
 
+// The terminal shows something else (the shell wrote over it while the job
+// was stopped): the whole text screen again, in its colours, with the
+// cursor where the PC's is.
+void mirrorRedrawTextScreen();
+
 } // namespace real_pc

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,14 +22,35 @@ bool outputIsTerminal = false;
 // signal handlers: plain data and sig_atomic_t flags only.
 int rawDescriptor = -1;
 termios savedModes{};
+termios rawModes{};
+// Raw while the program runs, but given back while the job is stopped.
+volatile sig_atomic_t rawModeWanted = 0;
 volatile sig_atomic_t rawModeOn = 0;
 volatile sig_atomic_t coloursChanged = 0;
+// Set when the job goes on after a stop: the shell has written over the
+// screen meanwhile.
+volatile sig_atomic_t redrawWanted = 0;
+// The program's thread waits on the read end; a handler on any thread
+// wakes it through the write end.
+int wakeRead = -1;
+int wakeWrite = -1;
 
 // Ways out that do not pass through the program's stop: a request from
-// outside, or a crash. Each first puts the terminal right.
-constexpr int kSignalsThatEndTheProgram[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGSEGV,
-                                             SIGBUS, SIGFPE, SIGILL,  SIGABRT};
+// outside, or a crash; every signal whose default action ends the process.
+// Each first puts the terminal right. The real-time signals join them at
+// start-up.
+constexpr int kSignalsThatEndTheProgram[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 struct sigaction previousActions[NSIG];
+bool stopSignalHandled = false;
 
 std::mutex outputLock;
 char outputBuffer[4096];
@@ -55,7 +77,15 @@ void flushLocked()
     outputCount = 0;
 }
 
-// Async-signal-safe: write and tcsetattr only.
+// Only the terminal's foreground job may set its modes: from the
+// background the attempt would stop the process (SIGTTOU), and the modes
+// are the foreground job's business anyway.
+bool inForeground()
+{
+    return tcgetpgrp(rawDescriptor) == getpgrp();
+}
+
+// Async-signal-safe: write, tcgetpgrp and tcsetattr only.
 void restoreModes(int when)
 {
     if (coloursChanged != 0) {
@@ -63,10 +93,67 @@ void restoreModes(int when)
         writeAll(outputDescriptor, kDefaultColours, sizeof kDefaultColours - 1);
         coloursChanged = 0;
     }
-    if (rawModeOn != 0) {
+    if (rawModeOn != 0 && inForeground()) {
         tcsetattr(rawDescriptor, when, &savedModes);
         rawModeOn = 0;
     }
+}
+
+void onStopSignal(int);
+
+void catchStopSignal()
+{
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTSTP, &action, nullptr);
+}
+
+// Raw again if the job is in the foreground, and a redraw asked of the
+// program's thread. In the background the modes wait for the SIGCONT that
+// fg sends.
+void resumeRawMode()
+{
+    if (rawModeWanted != 0 && inForeground()) {
+        tcsetattr(rawDescriptor, TCSANOW, &rawModes);
+        rawModeOn = 1;
+        redrawWanted = 1;
+        if (wakeWrite >= 0) {
+            [[maybe_unused]] const ssize_t written = write(wakeWrite, "c", 1);
+        }
+    }
+}
+
+// Ctrl-Z, or a stop request from outside: the terminal is the shell's while
+// the job is stopped. The stop is the signal's default action, taken here;
+// where the kernel does not stop the job (its process group has no shell
+// to continue it), the program simply goes on.
+void onStopSignal(int)
+{
+    const int savedError = errno;
+    restoreModes(TCSANOW);
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, nullptr);
+    sigset_t stopSignal;
+    sigemptyset(&stopSignal);
+    sigaddset(&stopSignal, SIGTSTP);
+    pthread_sigmask(SIG_UNBLOCK, &stopSignal, nullptr);
+    raise(SIGTSTP);
+    // Going on. The mask of before the handler comes back as it returns.
+    catchStopSignal();
+    resumeRawMode();
+    errno = savedError;
+}
+
+// The job goes on after a stop that no handler saw (SIGSTOP); after one of
+// ours the stop handler does the same as it goes on.
+void onContinue(int)
+{
+    const int savedError = errno;
+    resumeRawMode();
+    errno = savedError;
 }
 
 // Restores, then lets the signal do what it would have done without us
@@ -82,28 +169,54 @@ void onEndingSignal(int signal)
     raise(signal);
 }
 
+void catchEndingSignal(int signal)
+{
+    struct sigaction action {};
+    action.sa_handler = onEndingSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, nullptr, &previousActions[signal]);
+    // A signal the program was started to ignore stays ignored.
+    if (previousActions[signal].sa_handler == SIG_IGN) {
+        return;
+    }
+    sigaction(signal, &action, nullptr);
+}
+
 void installSignalHandlers()
 {
     for (int signal : kSignalsThatEndTheProgram) {
-        struct sigaction action {};
-        action.sa_handler = onEndingSignal;
-        sigemptyset(&action.sa_mask);
-        sigaction(signal, nullptr, &previousActions[signal]);
-        // A signal the program was started to ignore stays ignored.
-        if (previousActions[signal].sa_handler == SIG_IGN) {
-            continue;
-        }
-        sigaction(signal, &action, nullptr);
+        catchEndingSignal(signal);
     }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+        catchEndingSignal(signal);
+    }
+    // Without job control (a launcher that ignores SIGTSTP) Ctrl-Z stays a
+    // key like any other.
+    struct sigaction stopAction {};
+    sigaction(SIGTSTP, nullptr, &stopAction);
+    stopSignalHandled = stopAction.sa_handler != SIG_IGN;
+    if (stopSignalHandled) {
+        catchStopSignal();
+    }
+    struct sigaction continueAction {};
+    continueAction.sa_handler = onContinue;
+    sigemptyset(&continueAction.sa_mask);
+    sigaction(SIGCONT, &continueAction, nullptr);
 }
 
-// Keys one at a time as they are typed, unechoed; Ctrl-C, Ctrl-Z and
-// Ctrl-\ are keys, not signals; Enter stays CR. Output is left as it is.
+// Keys one at a time as they are typed, unechoed; Ctrl-C and Ctrl-\ are
+// keys, not signals; Enter stays CR. Ctrl-Z stops the job as in any
+// full-screen terminal program. Output is left as it is.
 termios rawModesOf(const termios& modes)
 {
     termios raw = modes;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON | PARMRK);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    raw.c_cc[VINTR] = _POSIX_VDISABLE;
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    if (!stopSignalHandled) {
+        raw.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    }
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     return raw;
@@ -130,13 +243,19 @@ void terminalOpen()
         outputIsTerminal = isatty(STDOUT_FILENO) != 0;
     }
 
+    int wake[2];
+    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+        wakeRead = wake[0];
+        wakeWrite = wake[1];
+    }
     installSignalHandlers();
     if (keyboardIsTerminal && tcgetattr(inputDescriptor, &savedModes) == 0) {
         rawDescriptor = inputDescriptor;
+        rawModes = rawModesOf(savedModes);
+        rawModeWanted = 1;
         rawModeOn = 1;
-        const termios raw = rawModesOf(savedModes);
         // TCSANOW keeps what was typed ahead: the PC's buffer would hold it.
-        tcsetattr(rawDescriptor, TCSANOW, &raw);
+        tcsetattr(rawDescriptor, TCSANOW, &rawModes);
     }
 }
 
@@ -184,9 +303,27 @@ void terminalRestore()
 {
     const std::lock_guard<std::mutex> lock(outputLock);
     flushLocked();
+    rawModeWanted = 0;
     // Whatever was typed after the program's last read is dropped with the
     // modes: nothing typed during the show is left for the prompt.
     restoreModes(TCSAFLUSH);
+}
+
+int terminalWakeDescriptor()
+{
+    return wakeRead;
+}
+
+bool terminalTakeRedrawRequest()
+{
+    if (redrawWanted == 0) {
+        return false;
+    }
+    redrawWanted = 0;
+    char drained[16];
+    while (wakeRead >= 0 && read(wakeRead, drained, sizeof drained) > 0) {
+    }
+    return true;
 }
 
 } // namespace real_pc

@@ -14,7 +14,9 @@ namespace real_pc {
 // Finds the console: the controlling terminal, else standard input and
 // output. A terminal for keys goes into raw mode (no line editing, no echo,
 // Ctrl-C a key like any other), and every way out, fatal signals included,
-// puts its modes and colours back.
+// puts its modes and colours back. Ctrl-Z stops the job with the
+// terminal's modes given back; when the job goes on in the foreground they
+// are raw again, and a redraw is asked for.
 void terminalOpen();
 
 // True when keys can be typed into a terminal; without one the window is
@@ -35,6 +37,12 @@ void terminalRestore();
 
 // The descriptor keys are read from, or -1 when there is none.
 int terminalInputDescriptor();
+
+// The program's thread: a descriptor that becomes readable when the job
+// has gone on after a stop (or -1), and whether it has since the last ask.
+// The screen the terminal shows is then the shell's, to be drawn again.
+int terminalWakeDescriptor();
+bool terminalTakeRedrawRequest();
 
 // The console mirror tells whether the terminal now shows colours other
 // than its defaults, so that any way out can put the defaults back.
