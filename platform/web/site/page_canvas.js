@@ -20,7 +20,15 @@
     canvas.style.height = Math.floor(shownWidth * 3 / 4) + 'px';
   }
 
+  // When the first picture, and the first of the show, reached the canvas:
+  // the page's time to its first frame.
+  IntroPage.firstPictureAt = null;
+  IntroPage.firstShowPictureAt = null;
+
   IntroPage.showPicture = (rgba, width, height) => {
+    const now = performance.now();
+    if (IntroPage.firstPictureAt === null) IntroPage.firstPictureAt = now;
+    if (IntroPage.firstShowPictureAt === null && width === 320) IntroPage.firstShowPictureAt = now;
     if (canvas.width !== width || canvas.height !== height || image === null) {
       canvas.width = width;
       canvas.height = height;
