@@ -10,6 +10,12 @@
 # own audio thread, which waits for each stretch of machine time to come,
 # sets its pace.
 #
+# A refresh the host truly missed (a stall of more than 11 ms, which the
+# pacing log shows) puts the sequencer's tick a whole refresh late, as on a
+# PC too slow for the show: a join may then be that many refreshes longer.
+# Under the sanitizers the frame step itself takes the host up to a
+# millisecond or so before the tick, so there the joins are held to 2 ms.
+#
 # Usage: real_sound.sh RUN_FOLDER   (the folder with intro and its data files)
 set -u
 
@@ -40,6 +46,7 @@ socket="intro-sound-$$"
 cleanup() {
     tmux -L "$socket" kill-server >/dev/null 2>&1
     stop_private_xvfb
+    [ -n "${SOUND_KEEP:-}" ] && cp -r "$work" "$SOUND_KEEP"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -49,6 +56,12 @@ show_seconds=20
 fewest_joins=10
 # The disk driver writes 16-bit mono at the rate asked for.
 device_rate=44100
+# One refresh of mode 13h: 800 x 449 dots at 25.175 MHz.
+refresh_ms=14.26848
+tolerance_ms=1
+if grep -q '^INTRO_SANITIZE:BOOL=ON' "$run_folder/../CMakeCache.txt" 2>/dev/null; then
+    tolerance_ms=2
+fi
 
 if ! start_private_xvfb 1280x1024x24 "$work/xvfb.log"; then
     echo "FAIL: Xvfb did not start" >&2
@@ -69,7 +82,7 @@ sox "$work/capture.wav" -t s16 -L "$work/capture.raw"
 # The real run, the same answers, until the device has written 20 s of show
 # and a little more.
 tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
-    "cd '$run_folder' && ulimit -c 0; DISPLAY=$display SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='$work/real.raw' SDL_DISKAUDIODELAY=0 ./intro; echo \$? >'$work/exit'; sleep 600"
+    "cd '$run_folder' && ulimit -c 0; DISPLAY=$display INTRO_PACING_LOG='$work/retraces.log' SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='$work/real.raw' SDL_DISKAUDIODELAY=0 ./intro; echo \$? >'$work/exit'; sleep 600"
 if ! wait_for_text "[Y/n]:"; then
     echo "FAIL: no dialogue"
     pane
@@ -110,16 +123,37 @@ if [ "$joins" -lt "$fewest_joins" ]; then
     exit 1
 fi
 
+# Refreshes the host missed, from the retraces the program saw: refresh k
+# of the machine's clock begins at k refreshes of 14,268,123 ns, and each is
+# seen less than a refresh late.
+lost=$(awk 'NR > 1 { lost += int($1 / 14268123.1) - int(last / 14268123.1) - 1 } { last = $1 }
+    END { print lost + 0 }' "$work/retraces.log")
+
 failures=0
-echo "join  capture ms  real ms  difference"
+late=0
+echo "join  capture ms  real ms  difference   ($lost refreshes lost by the host; within $tolerance_ms ms)"
 for index in $(seq 0 $((joins - 1))); do
     line=$(awk -v c="${captured[$index]}" -v r="${heard[$index]}" -v n=$((index + 1)) \
-        'BEGIN { d = r - c; printf "%4d  %10.3f  %7.3f  %+10.3f%s", n, c, r, d, (d > 1 || d < -1) ? "  FAIL" : "" }')
+        -v lost="$lost" -v period="$refresh_ms" -v tolerance="$tolerance_ms" 'BEGIN {
+            d = r - c; verdict = "  FAIL"
+            for (k = 0; k <= lost; ++k) {
+                off = d - k * period
+                if (off <= tolerance && off >= -tolerance) { verdict = k ? "  (" k " refresh late)" : ""; break }
+            }
+            printf "%4d  %10.3f  %7.3f  %+10.3f%s", n, c, r, d, verdict }')
     echo "$line"
-    case $line in *FAIL) failures=$((failures + 1)) ;; esac
+    if [[ $line == *FAIL ]]; then
+        failures=$((failures + 1))
+    elif [[ $line =~ \(([0-9]+)\ refresh\ late\) ]]; then
+        late=$((late + BASH_REMATCH[1]))
+    fi
 done
 if [ "$failures" -ne 0 ]; then
-    echo "FAIL - $failures of $joins joins differ from the capture's by more than 1 ms"
+    echo "FAIL - $failures of $joins joins differ from the capture's by more than $tolerance_ms ms"
     exit 1
 fi
-echo "ok - all $joins joins within 1 ms of the capture's"
+if [ "$late" -gt "$lost" ]; then
+    echo "FAIL - the joins are $late refreshes late in all, but the host lost only $lost"
+    exit 1
+fi
+echo "ok - all $joins joins within $tolerance_ms ms of the capture's"
