@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The real intro's pacing and its cost, measured on a virtual X server:
 # the show runs for a while (20 s unless told), every retrace the program
-# sees is logged with the host's clock (INTRO_PACING_LOG), and the process's
-# processor time is read from /proc before and after.
+# sees is logged with the host's clock (INTRO_PACING_LOG), and the processor
+# time of the process, of its two threads that work (the window's, which
+# presents, and the program's) and of its own X server is read from /proc
+# before and after, with the program thread's wake-ups (the times it went to
+# sleep and was woken, its voluntary context switches).
 #
 # Usage: bench/pacing.sh [RUN_FOLDER [SECONDS [WIDTHxHEIGHT]]]
 #   RUN_FOLDER  the folder with intro and its data files (default build/run)
@@ -51,11 +54,30 @@ if [ -n "$size" ]; then
 fi
 pid=$(child_intro "$(pane_shell)")
 
+# The program's thread names itself; the window's is the process's first.
+program_thread() {
+    local task
+    for task in /proc/"$pid"/task/*; do
+        [ "$(cat "$task/comm" 2>/dev/null)" = program ] && echo "${task##*/}" && return 0
+    done
+    return 1
+}
+task_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/task/$1/stat"; }
+task_wakeups() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$pid/task/$1/status"; }
 sleep 1
-ticks_before=$(cpu_ticks "$pid")
+tid=$(program_thread || echo "$pid")
+# Processor ticks of the process, its X server, the window's thread and the
+# program's, and the wake-ups of the program's thread and the window's.
+snapshot() {
+    echo "$(cpu_ticks "$pid") $(cpu_ticks "$xvfb_pid") $(task_ticks "$pid") $(task_ticks "$tid")" \
+        "$(task_wakeups "$tid") $(task_wakeups "$pid")"
+}
+read -r ticks_before xvfb_before window_before program_before wakeups_before window_wakeups_before \
+    <<<"$(snapshot)"
 time_before=$(date +%s.%N)
 sleep "$seconds"
-ticks_after=$(cpu_ticks "$pid")
+read -r ticks_after xvfb_after window_after program_after wakeups_after window_wakeups_after \
+    <<<"$(snapshot)"
 time_after=$(date +%s.%N)
 geometry=$(DISPLAY=$display xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 
@@ -66,6 +88,10 @@ for _ in $(seq 100); do
 done
 
 awk -v ticks="$((ticks_after - ticks_before))" -v hz="$(getconf CLK_TCK)" \
+    -v xvfb="$((xvfb_after - xvfb_before))" -v window_ticks="$((window_after - window_before))" \
+    -v program_ticks="$((program_after - program_before))" -v named="$([ "$tid" != "$pid" ] && echo 1)" \
+    -v wakeups="$((wakeups_after - wakeups_before))" \
+    -v window_wakeups="$((window_wakeups_after - window_wakeups_before))" \
     -v from="$time_before" -v to="$time_after" -v geometry="$geometry" '
     # One refresh of mode 13h: 800 x 449 dots at 25.175 MHz.
     BEGIN { period = 359200 * 40000 / 1007; n = 0 }
@@ -102,4 +128,8 @@ awk -v ticks="$((ticks_after - ticks_before))" -v hz="$(getconf CLK_TCK)" \
         printf "refreshes lost     %d\n", lost
         printf "refreshes twice    %d\n", twice
         printf "processor share    %.2f%% of one core\n", share
+        printf "X server share     %.2f%% of one core\n", 100 * xvfb / hz / (to - from)
+        printf "window thread      %.2f%% of one core, %.2f wake-ups a refresh\n", 100 * window_ticks / hz / (to - from), window_wakeups * period / 1e9 / (to - from)
+        if (named)
+            printf "program thread     %.2f%% of one core, %.2f wake-ups a refresh\n", 100 * program_ticks / hz / (to - from), wakeups * period / 1e9 / (to - from)
     }' "$work/retraces.log"

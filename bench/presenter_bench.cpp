@@ -4,8 +4,10 @@
 //
 // - the whole picture scaled, as after a resize or an uncovering;
 // - a frame as the presenter handles most of them: colours mapped, the
-//   changed source rows found against the frame before, and only the window
-//   rows that show them scaled.
+//   changed span of each source row found against the frame before, only
+//   the window pixels that show them drawn, and the rectangles to send
+//   worked out; its counters are the rectangles and the share of the
+//   picture they cover, what the X server is handed each frame.
 //
 // Window sizes: the default 960x720 and a 1920x1200 full screen (1600x1200
 // shown). Neither path may allocate.
@@ -18,13 +20,12 @@
 #include "bench/support/allocation_count.h"
 #include "bench/support/show_run.h"
 #include "platform/headless/headless.h"
+#include "platform/real/display/presenter_changes.h"
 #include "platform/real/display/screen_layout.h"
 #include "platform/real/display/software_scaler.h"
 
 namespace {
 
-using real_pc::AxisSample;
-using real_pc::ColumnRun;
 using real_pc::ScaleJob;
 
 constexpr int kWidth = 320;
@@ -60,40 +61,25 @@ const ShowFrame* twoFrames()
 struct Window {
     explicit Window(int width, int height)
         : rect(real_pc::fitFourByThree(width, height)), pitch(width),
-          pixels(static_cast<size_t>(width) * height), columns(rect.width), rows(rect.height),
-          runs(rect.width), scratch(2 * static_cast<size_t>(rect.width))
+          pixels(static_cast<size_t>(width) * height)
     {
-        real_pc::sampleAxis(kWidth, rect.width, columns.data());
-        real_pc::sampleAxis(kHeight, rect.height, rows.data());
-        runCount = real_pc::columnRunsOf(columns.data(), rect.width, runs.data());
+        layout.make(kWidth, kHeight, rect.width, rect.height);
     }
 
-    ScaleJob job(const uint8_t* indexed, const uint32_t* colours, const bool* changed)
+    ScaleJob job(const uint8_t* indexed, const uint32_t* colours, const real_pc::ChangedSpan* spans)
     {
-        ScaleJob job;
+        ScaleJob job =
+            layout.job(pixels.data() + static_cast<size_t>(rect.y) * pitch + rect.x, pitch);
         job.indexed = indexed;
-        job.sourceWidth = kWidth;
         job.colours = colours;
-        job.columnRuns = runs.data();
-        job.columnRunCount = runCount;
-        job.shownWidth = rect.width;
-        job.rows = rows.data();
-        job.shownHeight = rect.height;
-        job.target = pixels.data() + static_cast<size_t>(rect.y) * pitch + rect.x;
-        job.targetPitchPixels = pitch;
-        job.scratch = scratch.data();
-        job.sourceRowChanged = changed;
+        job.sourceSpans = spans;
         return job;
     }
 
     real_pc::ShownRect rect;
     int pitch;
     std::vector<uint32_t> pixels;
-    std::vector<AxisSample> columns;
-    std::vector<AxisSample> rows;
-    std::vector<ColumnRun> runs;
-    int runCount = 0;
-    std::vector<uint32_t> scratch;
+    real_pc::ScaleLayout layout;
 };
 
 // What SDL_MapRGB gives for the window's XRGB8888 pixels.
@@ -130,35 +116,43 @@ BENCHMARK(BM_ScaleWholePicture)
 // The frames alternate, so every pass sees the changes of one real frame.
 void BM_PresentChangedRows(benchmark::State& state)
 {
+    constexpr int kMostBands = 64;
     const ShowFrame* frames = twoFrames();
     Window window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     uint32_t mapped[256];
-    uint32_t previousMapped[256];
-    uint8_t previousIndexed[kPixels];
-    bool changed[kHeight];
-    mapColours(frames[1].colours, previousMapped);
-    std::memcpy(previousIndexed, frames[1].pixels, kPixels);
+    real_pc::ChangedSpan spans[kHeight];
+    real_pc::ShownRect bands[kMostBands];
+    // Made once, as the presenter holds one.
+    static real_pc::FrameChanges changes;
+    changes.forget();
+    mapColours(frames[1].colours, mapped);
+    changes.find(frames[1].pixels, kWidth, kHeight, mapped, spans);
     int next = 0;
-    int64_t rowsChanged = 0;
+    int64_t bandCount = 0;
+    int64_t pixelsSent = 0;
     {
         bench::NoAllocationWatch watch(state);
         for (auto _ : state) {
             const ShowFrame& frame = frames[next];
             mapColours(frame.colours, mapped);
-            real_pc::findChangedRows(frame.pixels, previousIndexed, kWidth, kHeight, mapped,
-                                     previousMapped, changed);
-            std::memcpy(previousIndexed, frame.pixels, kPixels);
-            std::memcpy(previousMapped, mapped, sizeof mapped);
-            real_pc::scaleIndexedPicture(window.job(frame.pixels, mapped, changed));
+            changes.find(frame.pixels, kWidth, kHeight, mapped, spans);
+            const ScaleJob job = window.job(frame.pixels, mapped, spans);
+            real_pc::scaleIndexedPicture(job);
+            const int count = real_pc::drawnBands(job, bands, kMostBands);
             benchmark::ClobberMemory();
-            for (bool rowChanged : changed) {
-                rowsChanged += rowChanged ? 1 : 0;
+            bandCount += count;
+            for (int i = 0; i < count; ++i) {
+                pixelsSent += int64_t{bands[i].width} * bands[i].height;
             }
             next ^= 1;
         }
     }
-    state.counters["source_rows_changed"] =
-        benchmark::Counter(static_cast<double>(rowsChanged), benchmark::Counter::kAvgIterations);
+    state.counters["rectangles"] =
+        benchmark::Counter(static_cast<double>(bandCount), benchmark::Counter::kAvgIterations);
+    state.counters["picture_sent"] =
+        benchmark::Counter(static_cast<double>(pixelsSent) /
+                               (static_cast<double>(window.rect.width) * window.rect.height),
+                           benchmark::Counter::kAvgIterations);
     benchmark::DoNotOptimize(window.pixels.data());
 }
 BENCHMARK(BM_PresentChangedRows)

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Whole-run figures of the real intro, side by side with DOSBox running the
-# same load on an emulated PC, each figure the median of several runs:
+# same load on an emulated PC at the same window sizes, each figure the
+# median of several runs made in this one run of the script:
 #
-# - the intro's processor share and pacing over a show of SECONDS under Xvfb
-#   (bench/pacing.sh, once per run);
-# - DOSBox's processor share over the same time under an Xvfb started the
-#   same way, showing dosbox_load.com: mode 13h and, at every retrace, the
-#   285 colour components the show uploads; and our share as a ratio of its;
-# - the time from the intro's start to the first frame it hands the window
-#   and to its window being mapped, with the sound answer typed ahead, and
+# - at 640x480 and at 960x720, the processor share of the intro and of its
+#   own Xvfb over a show of SECONDS (bench/pacing.sh), and the same for
+#   DOSBox under an Xvfb of its own, showing dosbox_load.com (mode 13h and,
+#   at every retrace, the 285 colour components the show uploads) with
+#   aspect=true and the normal2x or normal3x scaler, so that it shows the
+#   same 4:3 picture at the same size. Both programs hand their pixels to
+#   their X server, so the cost of showing is the process and its server;
+#   the ratio of the sums is the comparison;
+# - the intro's two working threads, the window's (presenting) and the
+#   program's, and the program thread's wake-ups a refresh;
+# - the time from the intro's start to its window being mapped and to the
+#   first frame it hands the window, with the sound answer typed ahead, and
 #   its peak memory; DOSBox's time to its window and its peak memory;
 # - intro-capture over 34,000 frames, with and without a PNG every frame.
 #
@@ -17,7 +23,9 @@
 #               (default build/run beside bench/; use a Release build)
 #   RUNS        runs per figure (default 5)
 #   SECONDS     how long each show is measured (default 20)
-# Environment: DOSBOX_CYCLES (default auto) is DOSBox's cycles setting.
+# Environment: DOSBOX_CYCLES (default auto) is DOSBox's cycles setting;
+# WHOLE_RUN_SIZES (default "640x480 960x720") the window sizes, each one a
+# DOSBox scaler gives (640x480, 960x720 or 1280x960).
 #
 # Needs Xvfb, tmux, xdotool, python3 (a start time on the clock the pacing
 # log uses), nasm, dosbox and hyperfine; a part whose tools are missing is
@@ -29,11 +37,12 @@ if [ -n "${1:-}" ]; then
 else
     run_folder=$(cd "$(dirname "$0")/../build/run" && pwd) || exit 1
 fi
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 bench_folder=$(pwd)/bench
 runs=${2:-5}
 seconds=${3:-20}
 cycles=${DOSBOX_CYCLES:-auto}
+sizes=${WHOLE_RUN_SIZES:-640x480 960x720}
 capture_frames=34000
 
 have() { command -v "$1" >/dev/null 2>&1; }
@@ -68,9 +77,16 @@ cpu_seconds() { awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/pr
 peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 now() { echo "$EPOCHREALTIME"; }
 
-# The same virtual X server as bench/pacing.sh starts for itself; one that
-# does not start shows no window, which the runs tell.
-start_private_xvfb 1920x1200x24 /dev/null
+# Each measure gets a virtual X server of its own, started as bench/pacing.sh
+# starts its own; one that does not start shows no window, which is told.
+own_xvfb() {
+    rm -f "$work/display"
+    start_private_xvfb 1920x1200x24 /dev/null
+}
+drop_xvfb() {
+    stop_private_xvfb
+    xvfb_pid=""
+}
 
 # The intro started as a terminal user starts it, with the clock readings of
 # its start written just before the program image replaces the launcher (on
@@ -91,8 +107,9 @@ chmod +x "$work/launch.sh"
 # One start of the intro: start to first frame handed over, start to window
 # mapped (both ms), peak memory (KiB) after a few seconds of show.
 intro_start() {
-    local log="$work/start.log" stamp="$work/start.t0" window="" mapped="" pid
+    local log="$work/start.log" stamp="$work/start.t0" window="" mapped="" pid peak
     rm -f "$log" "$stamp"
+    own_xvfb
     tmux -L "$socket" -f /dev/null new-session -d -s start -x 100 -y 32 \
         "'$work/launch.sh' '$run_folder' '$display' '$log' '$stamp'"
     # Without a sound card, as in bench/pacing.sh: no audio device needed.
@@ -107,7 +124,6 @@ intro_start() {
         sleep 0.005
     done
     sleep 4
-    local peak
     peak=$(peak_kib "$pid")
     tmux -L "$socket" send-keys -t start q
     for _ in $(seq 100); do
@@ -115,6 +131,7 @@ intro_start() {
         sleep 0.1
     done
     tmux -L "$socket" kill-session -t start >/dev/null 2>&1
+    drop_xvfb
     if [ -z "$mapped" ] || [ ! -s "$log" ] || [ ! -s "$stamp" ]; then
         echo "FAIL: the intro did not show its window" >&2
         return 1
@@ -125,13 +142,16 @@ intro_start() {
         'BEGIN { printf "%.1f %.1f %d\n", (r - m) / 1e6, shown * 1e3 - w / 1e6, peak }'
 }
 
-# One run of DOSBox showing the load: processor share (% of one core) over
-# the show, start to window (ms), peak memory (KiB), and whether the program
-# ended on a key as it should (1) or had to be killed (0).
+# One run of DOSBox showing the load at a window size: the processor share
+# of DOSBox and of its X server (% of one core) over the show, start to
+# window (ms), peak memory (KiB), whether the program ended on a key as it
+# should (1) or had to be killed (0), and the window's size.
 dosbox_run() {
-    local started window="" mapped="" before after t_before t_after peak clean=0
+    local size=$1 started window="" mapped="" before after server_before server_after
+    local t_before t_after peak clean=0 geometry
+    own_xvfb
     started=$(now)
-    DISPLAY=$display SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" -noconsole \
+    DISPLAY=$display SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox-$size.conf" -noconsole \
         >"$work/dosbox.out" 2>&1 &
     dosbox_pid=$!
     for _ in $(seq 1000); do
@@ -148,13 +168,17 @@ dosbox_run() {
         kill "$dosbox_pid" 2>/dev/null
         wait "$dosbox_pid" 2>/dev/null
         dosbox_pid=""
+        drop_xvfb
         return 1
     fi
     sleep 1
+    geometry=$(DISPLAY=$display xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
     before=$(cpu_seconds "$dosbox_pid")
+    server_before=$(cpu_seconds "$xvfb_pid")
     t_before=$(now)
     sleep "$seconds"
     after=$(cpu_seconds "$dosbox_pid")
+    server_after=$(cpu_seconds "$xvfb_pid")
     t_after=$(now)
     peak=$(peak_kib "$dosbox_pid")
     DISPLAY=$display xdotool key --window "$window" space 2>/dev/null
@@ -168,16 +192,32 @@ dosbox_run() {
     kill "$dosbox_pid" 2>/dev/null
     wait "$dosbox_pid" 2>/dev/null
     dosbox_pid=""
-    awk -v b="$before" -v a="$after" -v tb="$t_before" -v ta="$t_after" -v s="$started" \
-        -v m="$mapped" -v peak="$peak" -v clean="$clean" \
-        'BEGIN { printf "%.2f %.1f %d %d\n", 100 * (a - b) / (ta - tb), (m - s) * 1e3, peak, clean }'
+    drop_xvfb
+    awk -v b="$before" -v a="$after" -v sb="$server_before" -v sa="$server_after" \
+        -v tb="$t_before" -v ta="$t_after" -v s="$started" -v m="$mapped" -v peak="$peak" \
+        -v clean="$clean" -v geometry="$geometry" 'BEGIN {
+            printf "%.2f %.2f %.1f %d %d %s\n", 100 * (a - b) / (ta - tb), 100 * (sa - sb) / (ta - tb),
+                (m - s) * 1e3, peak, clean, geometry }'
 }
 
 dosbox_ready=0
 if have dosbox && have nasm; then
     mkdir -p "$work/drive"
     nasm -f bin "$bench_folder/dosbox_load.asm" -o "$work/drive/dosload.com" || exit 1
-    cat >"$work/dosbox.conf" <<EOF
+    # DOSBox's picture is 640x400 at normal2x and 960x600 at normal3x;
+    # aspect=true stretches it to 4:3, as a monitor shows it and the intro
+    # does.
+    for size in $sizes; do
+        case $size in
+        640x480) scaler=normal2x ;;
+        960x720) scaler=normal3x ;;
+        1280x960) scaler=normal4x ;;
+        *)
+            echo "no DOSBox scaler shows the picture at $size" >&2
+            exit 1
+            ;;
+        esac
+        cat >"$work/dosbox-$size.conf" <<EOF
 [sdl]
 fullscreen=false
 output=surface
@@ -187,6 +227,8 @@ machine=svga_s3
 memsize=16
 [render]
 frameskip=0
+aspect=true
+scaler=$scaler
 [cpu]
 core=auto
 cycles=$cycles
@@ -208,65 +250,95 @@ c:
 dosload.com
 exit
 EOF
+    done
     dosbox_ready=1
 else
     echo "skipped: DOSBox side (dosbox or nasm is not installed)"
 fi
 
-: >"$work/pacing.txt" >"$work/dosbox.txt" >"$work/start.txt"
+: >"$work/start.txt"
+for size in $sizes; do
+    : >"$work/intro-$size.txt"
+    : >"$work/dosbox-$size.txt"
+done
 for run in $(seq "$runs"); do
     echo "run $run of $runs" >&2
-    if ! "$bench_folder/pacing.sh" "$run_folder" "$seconds" >"$work/pacing.out"; then
-        cat "$work/pacing.out" >&2
-        exit 1
-    fi
-    awk '/^mean frame period/ { mean = $4 }
-         /^worst frame step/ { worst = $4 }
-         /^refreshes lost/ { lost = $3 }
-         /^refreshes twice/ { twice = $3 }
-         /^processor share/ { share = $3; sub(/%/, "", share) }
-         END { print share, mean, worst, lost, twice }' "$work/pacing.out" >>"$work/pacing.txt"
-    if [ "$dosbox_ready" = 1 ]; then
-        # One retry: DOSBox now and then fails to open its window.
-        if ! dosbox_run >>"$work/dosbox.txt" && ! dosbox_run >>"$work/dosbox.txt"; then
-            echo "FAIL: DOSBox did not run the load twice in a row" >&2
+    for size in $sizes; do
+        if ! "$bench_folder/pacing.sh" "$run_folder" "$seconds" "$size" >"$work/pacing.out"; then
+            cat "$work/pacing.out" >&2
             exit 1
         fi
-    fi
-    intro_start >>"$work/start.txt" || exit 1
-    for figures in pacing dosbox start; do
-        [ -s "$work/$figures.txt" ] && echo "  $figures: $(tail -1 "$work/$figures.txt")" >&2
+        awk '/^window  / { geometry = $2 }
+             /^mean frame period/ { mean = $4 }
+             /^worst frame step/ { worst = $4 }
+             /^refreshes lost/ { lost = $3 }
+             /^refreshes twice/ { twice = $3 }
+             /^processor share/ { share = $3 }
+             /^X server share/ { server = $4 }
+             /^window thread/ { window = $3 }
+             /^program thread/ { program = $3; wakeups = $7 }
+             END { print share + 0, server + 0, mean, worst, lost, twice, window + 0, program + 0,
+                         wakeups, geometry }' "$work/pacing.out" >>"$work/intro-$size.txt"
+        echo "  intro $size: $(tail -1 "$work/intro-$size.txt")" >&2
+        if [ "$dosbox_ready" = 1 ]; then
+            # One retry: DOSBox now and then fails to open its window.
+            if ! dosbox_run "$size" >>"$work/dosbox-$size.txt" &&
+                ! dosbox_run "$size" >>"$work/dosbox-$size.txt"; then
+                echo "FAIL: DOSBox did not run the load twice in a row" >&2
+                exit 1
+            fi
+            echo "  DOSBox $size: $(tail -1 "$work/dosbox-$size.txt")" >&2
+        fi
     done
+    intro_start >>"$work/start.txt" || exit 1
+    echo "  start: $(tail -1 "$work/start.txt")" >&2
 done
 
 column_median() { awk -v c="$2" '{ print $c }' "$1" | median; }
-intro_share=$(column_median "$work/pacing.txt" 1)
+column_worst() { awk -v c="$2" '{ print $c }' "$1" | sort -g | tail -1; }
+sum_median() { awk '{ print $1 + $2 }' "$1" | median; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "n/a" }'; }
+# The sizes a window was seen at, with how many runs saw each.
+geometries() { awk -v c="$2" '{ print $c }' "$1" | sort | uniq -c | awk '{ printf "%s%s (%d)", sep, $2, $1; sep = ", " }'; }
+row() { printf "  %-16s %9s %9s %9s\n" "$@"; }
 
 echo "machine"
 echo "  processor          $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) logical cores"
 echo "  kernel             $(uname -sr)"
-echo "  X server           Xvfb $(dpkg-query -W -f '${Version}' xvfb 2>/dev/null || echo '?'), screen 1920x1200x24"
+echo "  X server           Xvfb $(dpkg-query -W -f '${Version}' xvfb 2>/dev/null || echo '?'), screen 1920x1200x24, one for each program"
 echo "  SDL                $(pkg-config --modversion sdl2 2>/dev/null || echo '?'), video driver ${SDL_VIDEODRIVER:-x11 (default)}"
-[ "$dosbox_ready" = 1 ] && echo "  DOSBox             $(dosbox --version 2>/dev/null | sed -n 's/^DOSBox version \([^,]*\).*/\1/p' | head -1), cycles=$cycles, output=surface, no sound"
-echo "medians of $runs runs"
-echo "intro, ${seconds} s show under Xvfb (bench/pacing.sh)"
-echo "  processor share    ${intro_share}% of one core"
-echo "  mean frame period  $(column_median "$work/pacing.txt" 2) ms (ideal 14.268 ms)"
-echo "  worst frame step   $(column_median "$work/pacing.txt" 3) ms off the period"
-echo "  refreshes lost     $(column_median "$work/pacing.txt" 4) (worst run $(awk '{ print $4 }' "$work/pacing.txt" | sort -g | tail -1))"
-echo "  refreshes twice    $(column_median "$work/pacing.txt" 5) (worst run $(awk '{ print $5 }' "$work/pacing.txt" | sort -g | tail -1))"
+[ "$dosbox_ready" = 1 ] && echo "  DOSBox             $(dosbox --version 2>/dev/null | sed -n 's/^DOSBox version \([^,]*\).*/\1/p' | head -1), cycles=$cycles, output=surface, aspect=true, no sound"
+echo "medians of $runs runs, ${seconds} s of show each; processor shares in % of one core"
+for size in $sizes; do
+    intro="$work/intro-$size.txt"
+    dosbox="$work/dosbox-$size.txt"
+    echo "at $size"
+    row "" process "X server" sum
+    row intro "$(column_median "$intro" 1)" "$(column_median "$intro" 2)" "$(sum_median "$intro")"
+    if [ "$dosbox_ready" = 1 ]; then
+        row DOSBox "$(column_median "$dosbox" 1)" "$(column_median "$dosbox" 2)" "$(sum_median "$dosbox")"
+        row "intro / DOSBox" "$(ratio "$(column_median "$intro" 1)" "$(column_median "$dosbox" 1)")" \
+            "$(ratio "$(column_median "$intro" 2)" "$(column_median "$dosbox" 2)")" \
+            "$(ratio "$(sum_median "$intro")" "$(sum_median "$dosbox")")"
+        echo "  windows            intro $(geometries "$intro" 10); DOSBox $(geometries "$dosbox" 6)"
+    fi
+    echo "  intro's threads    window (presenting) $(column_median "$intro" 7), program $(column_median "$intro" 8)"
+    echo "  program wake-ups   $(column_median "$intro" 9) a refresh"
+    echo "  mean frame period  $(column_median "$intro" 3) ms (ideal 14.268 ms)"
+    echo "  worst frame step   $(column_median "$intro" 4) ms off the period (worst run $(column_worst "$intro" 4))"
+    echo "  refreshes lost     $(column_median "$intro" 5) (worst run $(column_worst "$intro" 5))"
+    echo "  refreshes twice    $(column_median "$intro" 6) (worst run $(column_worst "$intro" 6))"
+done
 echo "intro, start with the answer typed ahead"
 echo "  to first frame     $(column_median "$work/start.txt" 1) ms (first retrace of the show)"
 echo "  to window mapped   $(column_median "$work/start.txt" 2) ms"
 echo "  peak memory        $(column_median "$work/start.txt" 3) KiB (VmHWM)"
 if [ "$dosbox_ready" = 1 ]; then
-    dosbox_share=$(column_median "$work/dosbox.txt" 1)
-    echo "DOSBox showing dosbox_load.com, ${seconds} s"
-    echo "  processor share    ${dosbox_share}% of one core"
-    echo "  to window          $(column_median "$work/dosbox.txt" 2) ms"
-    echo "  peak memory        $(column_median "$work/dosbox.txt" 3) KiB (VmHWM)"
-    echo "  ended on its key   $(awk '{ s += $4 } END { print s }' "$work/dosbox.txt") of $runs runs"
-    echo "  intro / DOSBox     $(awk -v a="$intro_share" -v b="$dosbox_share" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "n/a" }') of its processor share"
+    cat "$work"/dosbox-*.txt >"$work/dosbox-all.txt"
+    echo "DOSBox showing dosbox_load.com"
+    echo "  to window          $(column_median "$work/dosbox-all.txt" 3) ms"
+    echo "  peak memory        $(column_median "$work/dosbox-all.txt" 4) KiB (VmHWM)"
+    echo "  ended on its key   $(awk '{ s += $5 } END { print s }' "$work/dosbox-all.txt") of $(wc -l <"$work/dosbox-all.txt") runs"
 fi
 
 if have hyperfine; then

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <poll.h>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
@@ -78,6 +79,8 @@ void publishGraphicsScreen()
 
 void runProgram()
 {
+    // Named, so that the benchmarks can tell its time and wake-ups apart.
+    pthread_setname_np(pthread_self(), "program");
     introMain();
     // A program that simply ends leaves DOS with code 0.
     machine::stop(0);

@@ -2,9 +2,11 @@
 // processor's scaler true to the layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "platform/real/display/presenter_changes.h"
 #include "platform/real/display/screen_layout.h"
 #include "platform/real/display/software_scaler.h"
 
@@ -177,24 +179,11 @@ struct ScaledPicture {
         for (uint32_t i = 0; i < 256; ++i) {
             colours[i] = 0xFF000000u | (i << 16) | ((255 - i) << 8) | ((i * 37) & 0xFF);
         }
-        std::vector<AxisSample> columns(static_cast<size_t>(w));
-        std::vector<AxisSample> rows(static_cast<size_t>(h));
-        real_pc::sampleAxis(sw, w, columns.data());
-        real_pc::sampleAxis(sh, h, rows.data());
-        std::vector<uint32_t> scratch(static_cast<size_t>(2 * w));
-        std::vector<real_pc::ColumnRun> runs(static_cast<size_t>(w));
-        real_pc::ScaleJob job;
+        real_pc::ScaleLayout layout;
+        layout.make(sw, sh, w, h);
+        real_pc::ScaleJob job = layout.job(target.data(), pitch);
         job.indexed = indexed.data();
-        job.sourceWidth = sw;
         job.colours = colours.data();
-        job.columnRuns = runs.data();
-        job.columnRunCount = real_pc::columnRunsOf(columns.data(), w, runs.data());
-        job.shownWidth = w;
-        job.rows = rows.data();
-        job.shownHeight = h;
-        job.target = target.data();
-        job.targetPitchPixels = pitch;
-        job.scratch = scratch.data();
         real_pc::scaleIndexedPicture(job);
     }
 
@@ -269,71 +258,205 @@ TEST(SoftwareScaler, FractionalScaleIsExactAwayFromTheSeams)
 
 namespace {
 
-// Rows are redrawn when a pixel changed or the colour of one of their
-// pixels did, and only then.
-TEST(SoftwareScaler, ChangedRowsAreThoseWithANewPixelOrColour)
+using real_pc::ChangedSpan;
+
+// Widening a line by whole blocks, every width the windows give and the
+// ones either side, tail included: each colour repeated, nothing beyond.
+TEST(SoftwareScaler, WidenedLineRepeatsEachColour)
 {
-    constexpr int kWidth = 8;
-    constexpr int kHeight = 4;
-    uint8_t before[kWidth * kHeight];
-    for (int i = 0; i < kWidth * kHeight; ++i) {
-        before[i] = static_cast<uint8_t>(10 + i / kWidth); // row r uses colour 10 + r
+    std::vector<uint32_t> line(13);
+    for (size_t i = 0; i < line.size(); ++i) {
+        line[i] = 0x10101u * static_cast<uint32_t>(i + 1);
     }
-    uint8_t after[kWidth * kHeight];
-    std::copy(before, before + kWidth * kHeight, after);
-    after[1 * kWidth + 5] = 200; // row 1: a pixel changed
-    uint32_t colours[256] = {};
-    uint32_t previousColours[256] = {};
-    colours[13] = 0x123456; // row 3: its colour changed
-    colours[99] = 0x654321; // a colour nobody uses
-
-    bool changed[kHeight];
-    real_pc::findChangedRows(after, before, kWidth, kHeight, colours, previousColours, changed);
-    EXPECT_FALSE(changed[0]);
-    EXPECT_TRUE(changed[1]);
-    EXPECT_FALSE(changed[2]);
-    EXPECT_TRUE(changed[3]);
-}
-
-TEST(SoftwareScaler, UnchangedRowsAreLeftAsTheyAre)
-{
-    constexpr int kWidth = 4;
-    constexpr int kHeight = 3;
-    const uint8_t indexed[kWidth * kHeight] = {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
-    uint32_t colours[256] = {};
-    colours[1] = 0x111111;
-    colours[2] = 0x222222;
-    colours[3] = 0x333333;
-    std::vector<AxisSample> columns(8);
-    std::vector<AxisSample> rows(6);
-    real_pc::sampleAxis(kWidth, 8, columns.data());
-    real_pc::sampleAxis(kHeight, 6, rows.data());
-    std::vector<real_pc::ColumnRun> runs(8);
-    std::vector<uint32_t> scratch(16);
-    std::vector<uint32_t> target(48, 0xDEADBEEFu);
-    const bool changed[kHeight] = {false, true, false};
-
-    real_pc::ScaleJob job;
-    job.indexed = indexed;
-    job.sourceWidth = kWidth;
-    job.colours = colours;
-    job.columnRuns = runs.data();
-    job.columnRunCount = real_pc::columnRunsOf(columns.data(), 8, runs.data());
-    job.shownWidth = 8;
-    job.rows = rows.data();
-    job.shownHeight = 6;
-    job.target = target.data();
-    job.targetPitchPixels = 8;
-    job.scratch = scratch.data();
-    job.sourceRowChanged = changed;
-    real_pc::scaleIndexedPicture(job);
-
-    for (int y = 0; y < 6; ++y) {
-        const uint32_t expected = y / 2 == 1 ? 0x222222u : 0xDEADBEEFu;
-        for (int x = 0; x < 8; ++x) {
-            EXPECT_EQ(target[static_cast<size_t>(y * 8 + x)], expected) << x << "," << y;
+    for (int width : {1, 2, 3, 4, 5, 6, 8, 9}) {
+        for (int count : {1, 4, 5, 13}) {
+            // Aligned and not, so that both kinds of store are used.
+            for (int offset : {0, 1}) {
+                std::vector<uint32_t> out(static_cast<size_t>(count * width + 8), 0xDEADBEEFu);
+                real_pc::widenLine(line.data(), count, width, out.data() + offset);
+                real_pc::finishStores();
+                for (size_t i = 0; i < out.size(); ++i) {
+                    const int x = static_cast<int>(i) - offset;
+                    const uint32_t expected = x >= 0 && x < count * width
+                                                  ? line[static_cast<size_t>(x / width)]
+                                                  : 0xDEADBEEFu;
+                    ASSERT_EQ(out[i], expected) << "width " << width << " count " << count
+                                                << " offset " << offset << " at " << i;
+                }
+            }
         }
     }
+}
+
+// A frame of the size given whose pixels and colours are varied by a seed.
+struct Frame {
+    int width, height;
+    std::vector<uint8_t> pixels;
+    uint32_t colours[256];
+
+    Frame(int w, int h, uint32_t seed) : width(w), height(h), pixels(static_cast<size_t>(w * h))
+    {
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = static_cast<uint8_t>((i / 7 + i % 5) & 0x3F);
+        }
+        for (uint32_t i = 0; i < 256; ++i) {
+            colours[i] = 0xFF000000u | (i * 0x010203u + seed * 0x3Fu) % 0x1000000u;
+        }
+    }
+};
+
+// The changes of one frame from the next: row 1 has one new pixel, rows
+// using colour 20 see it change, a colour nobody uses changes too.
+TEST(FrameChanges, SpansCoverNewPixelsAndNewColoursOnly)
+{
+    constexpr int kWidth = 12;
+    constexpr int kHeight = 4;
+    Frame before(kWidth, kHeight, 1);
+    std::fill(before.pixels.begin(), before.pixels.end(), 10);
+    before.pixels[2 * kWidth + 3] = 20;
+    before.pixels[2 * kWidth + 8] = 20;
+    Frame after = before;
+    after.pixels[1 * kWidth + 5] = 11;
+    after.colours[20] ^= 0x00FF00u;
+    after.colours[99] ^= 0x00FF00u;
+
+    static real_pc::FrameChanges changes;
+    ChangedSpan spans[kHeight];
+    changes.forget();
+    changes.find(before.pixels.data(), kWidth, kHeight, before.colours, spans);
+    for (const ChangedSpan& span : spans) {
+        EXPECT_EQ(span, (ChangedSpan{0, kWidth})) << "a first frame changes in full";
+    }
+    changes.find(after.pixels.data(), kWidth, kHeight, after.colours, spans);
+    EXPECT_TRUE(spans[0].empty());
+    EXPECT_EQ(spans[1], (ChangedSpan{5, 6}));
+    EXPECT_EQ(spans[2], (ChangedSpan{3, 9}));
+    EXPECT_TRUE(spans[3].empty());
+    changes.find(after.pixels.data(), kWidth, kHeight, after.colours, spans);
+    for (const ChangedSpan& span : spans) {
+        EXPECT_TRUE(span.empty()) << "the same frame again changes nothing";
+    }
+    // A row whose pixels changed takes its new colours with it: colour 30
+    // is in row 0 now, and its change is seen there next time.
+    Frame later = after;
+    later.pixels[0] = 30;
+    changes.find(later.pixels.data(), kWidth, kHeight, later.colours, spans);
+    EXPECT_EQ(spans[0], (ChangedSpan{0, 1}));
+    later.colours[30] ^= 0xFFu;
+    changes.find(later.pixels.data(), kWidth, kHeight, later.colours, spans);
+    EXPECT_EQ(spans[0], (ChangedSpan{0, 1}));
+    EXPECT_TRUE(spans[1].empty());
+}
+
+struct LayoutCase {
+    int sourceWidth, sourceHeight, shownWidth, shownHeight;
+};
+
+// What the presenter does every frame, against drawing the frame whole:
+// the first frame drawn whole, then only what changed of the second. The
+// window must come out as the second drawn whole, and every pixel that
+// differs from the first must lie in a rectangle sent to the X server.
+TEST(SoftwareScaler, DrawingOnlyTheChangesGivesTheWholeNextFrame)
+{
+    const LayoutCase cases[] = {
+        {320, 200, 960, 720}, {320, 200, 640, 480},  {320, 200, 1600, 1200},
+        {640, 200, 960, 720}, {320, 200, 1000, 750}, {320, 200, 300, 225},
+    };
+    static real_pc::FrameChanges changes;
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sourceWidth << "x" << c.sourceHeight << " on "
+                                        << c.shownWidth << "x" << c.shownHeight);
+        const int pitch = c.shownWidth + 3;
+        const size_t size = static_cast<size_t>(pitch) * c.shownHeight;
+        real_pc::ScaleLayout layout;
+        layout.make(c.sourceWidth, c.sourceHeight, c.shownWidth, c.shownHeight);
+        auto drawWhole = [&](const Frame& frame, std::vector<uint32_t>& target) {
+            real_pc::ScaleJob job = layout.job(target.data(), pitch);
+            job.indexed = frame.pixels.data();
+            job.colours = frame.colours;
+            real_pc::scaleIndexedPicture(job);
+        };
+
+        // A stripe of colour 200 in rows 100..109, which no other pixel
+        // uses; then a few new pixels in a band of rows, the stripe's colour
+        // changed, and a narrow change near the right edge.
+        Frame first(c.sourceWidth, c.sourceHeight, 1);
+        std::fill(first.pixels.begin() + 100 * c.sourceWidth,
+                  first.pixels.begin() + 110 * c.sourceWidth, 200);
+        Frame second = first;
+        for (int y = 40; y < 47; ++y) {
+            second.pixels[static_cast<size_t>(y * c.sourceWidth + 100 + y)] ^= 0x80;
+        }
+        second.colours[200] ^= 0x00FFFFu;
+        second.pixels[static_cast<size_t>(150 * c.sourceWidth + c.sourceWidth - 2)] = 201;
+
+        std::vector<uint32_t> wholeFirst(size, 0);
+        std::vector<uint32_t> wholeSecond(size, 0);
+        drawWhole(first, wholeFirst);
+        drawWhole(second, wholeSecond);
+
+        std::vector<uint32_t> window = wholeFirst;
+        std::vector<ChangedSpan> spans(static_cast<size_t>(c.sourceHeight));
+        changes.forget();
+        changes.find(first.pixels.data(), c.sourceWidth, c.sourceHeight, first.colours,
+                     spans.data());
+        changes.find(second.pixels.data(), c.sourceWidth, c.sourceHeight, second.colours,
+                     spans.data());
+        real_pc::ScaleJob job = layout.job(window.data(), pitch);
+        job.indexed = second.pixels.data();
+        job.colours = second.colours;
+        job.sourceSpans = spans.data();
+        real_pc::scaleIndexedPicture(job);
+        ASSERT_EQ(window, wholeSecond);
+
+        real_pc::ShownRect bands[8];
+        const int count = real_pc::drawnBands(job, bands, 8);
+        ASSERT_GT(count, 0);
+        size_t differing = 0;
+        for (int y = 0; y < c.shownHeight; ++y) {
+            for (int x = 0; x < c.shownWidth; ++x) {
+                const size_t at = static_cast<size_t>(y) * pitch + x;
+                if (wholeFirst[at] == wholeSecond[at]) {
+                    continue;
+                }
+                ++differing;
+                bool sent = false;
+                for (int i = 0; i < count; ++i) {
+                    const real_pc::ShownRect& band = bands[i];
+                    sent = sent || (x >= band.x && x < band.x + band.width && y >= band.y &&
+                                    y < band.y + band.height);
+                }
+                ASSERT_TRUE(sent) << "pixel " << x << "," << y << " changed but is not sent";
+            }
+        }
+        // The rectangles are the changes, not the window.
+        int64_t sentPixels = 0;
+        for (int i = 0; i < count; ++i) {
+            sentPixels += int64_t{bands[i].width} * bands[i].height;
+        }
+        EXPECT_LT(sentPixels, int64_t{c.shownWidth} * c.shownHeight / 2);
+        EXPECT_GT(differing, 0u);
+    }
+}
+
+// Bands: consecutive drawn rows join, gaps part them, and past the most
+// allowed the last band grows round the rest.
+TEST(SoftwareScaler, BandsJoinConsecutiveRowsUpToTheMostAllowed)
+{
+    real_pc::ScaleLayout layout;
+    layout.make(8, 8, 16, 16);
+    std::vector<uint32_t> target(256);
+    ChangedSpan spans[8] = {{0, 2}, {1, 3}, {}, {}, {6, 8}, {}, {4, 5}, {}};
+    real_pc::ScaleJob job = layout.job(target.data(), 16);
+    job.sourceSpans = spans;
+
+    real_pc::ShownRect bands[3];
+    ASSERT_EQ(real_pc::drawnBands(job, bands, 3), 3);
+    EXPECT_EQ(bands[0], (real_pc::ShownRect{0, 0, 6, 4}));
+    EXPECT_EQ(bands[1], (real_pc::ShownRect{12, 8, 4, 2}));
+    EXPECT_EQ(bands[2], (real_pc::ShownRect{8, 12, 2, 2}));
+    ASSERT_EQ(real_pc::drawnBands(job, bands, 2), 2);
+    EXPECT_EQ(bands[1], (real_pc::ShownRect{8, 8, 8, 6}));
 }
 
 } // namespace

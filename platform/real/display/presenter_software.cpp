@@ -1,24 +1,24 @@
 // Presenting through the processor: the frame is scaled straight into the
 // window's own pixels (shared memory with the X server where it has it).
-// Only the window rows whose source rows look different from the frame
-// before are drawn and sent again: in a show that moves by its colours,
-// that is seldom all of them.
+// Only the parts of the window whose source pixels look different from the
+// frame before are drawn and sent again, as a few rectangles: in a show
+// that moves by its colours, that is about a third of the picture.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "platform/real/display/presenter.h"
+#include "platform/real/display/presenter_changes.h"
 #include "platform/real/display/screen_layout.h"
 #include "platform/real/display/software_scaler.h"
 
 namespace real_pc {
 namespace {
 
-// More separate bands than this are sent as one rectangle round them all.
-constexpr int kMostBands = 16;
+// Beyond this many separate bands, the last one grows round the rest.
+constexpr int kMostBands = 64;
 
 // The scaler blends four 8-bit channels at byte positions.
 bool hasEightBitChannels(const SDL_PixelFormat* format)
@@ -45,39 +45,23 @@ class SoftwarePresenter final : public Presenter {
             return;
         }
         SDL_Surface* target = shadow_ != nullptr ? shadow_ : surface_;
+        const SDL_PixelFormat* format = target->format;
         for (int entry = 0; entry < 256; ++entry) {
-            mapped_[entry] = SDL_MapRGB(target->format, eightBitsOfSixBits(frame.colours[entry][0]),
-                                        eightBitsOfSixBits(frame.colours[entry][1]),
-                                        eightBitsOfSixBits(frame.colours[entry][2]));
+            mapped_[entry] =
+                format->Amask |
+                uint32_t{eightBitsOfSixBits(frame.colours[entry][0])} << format->Rshift |
+                uint32_t{eightBitsOfSixBits(frame.colours[entry][1])} << format->Gshift |
+                uint32_t{eightBitsOfSixBits(frame.colours[entry][2])} << format->Bshift;
         }
-        const size_t pixelCount = static_cast<size_t>(frame.width) * frame.height;
-        if (previousValid_) {
-            findChangedRows(frame.pixels, previousIndexed_.data(), frame.width, frame.height,
-                            mapped_, previousMapped_, rowChanged_);
-        } else {
-            std::fill(rowChanged_, rowChanged_ + frame.height, true);
-        }
-        std::memcpy(previousIndexed_.data(), frame.pixels, pixelCount);
-        std::memcpy(previousMapped_, mapped_, sizeof mapped_);
-        previousValid_ = true;
+        changes_.find(frame.pixels, frame.width, frame.height, mapped_, spans_);
 
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+            changes_.forget();
             return;
         }
-        ScaleJob job;
+        ScaleJob job = jobFor(target);
         job.indexed = frame.pixels;
-        job.sourceWidth = frame.width;
         job.colours = mapped_;
-        job.columnRuns = columnRuns_.data();
-        job.columnRunCount = columnRunCount_;
-        job.shownWidth = rect_.width;
-        job.rows = rows_.data();
-        job.shownHeight = rect_.height;
-        job.targetPitchPixels = target->pitch / 4;
-        job.target = static_cast<uint32_t*>(target->pixels) +
-                     static_cast<size_t>(rect_.y) * job.targetPitchPixels + rect_.x;
-        job.scratch = scratch_.data();
-        job.sourceRowChanged = rowChanged_;
         scaleIndexedPicture(job);
         if (SDL_MUSTLOCK(target)) {
             SDL_UnlockSurface(target);
@@ -96,7 +80,7 @@ class SoftwarePresenter final : public Presenter {
         }
         SDL_Surface* target = shadow_ != nullptr ? shadow_ : surface_;
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-        previousValid_ = false;
+        changes_.forget();
         wholeWindowChanged_ = true;
         send();
     }
@@ -104,30 +88,25 @@ class SoftwarePresenter final : public Presenter {
     void windowResized() override { layoutValid_ = false; }
 
   private:
-    // The bands of window rows that were drawn this time.
-    int changedBands(SDL_Rect (&bands)[kMostBands]) const
+    ScaleJob jobFor(SDL_Surface* target)
     {
-        int count = 0;
-        bool tooMany = false;
-        for (int y = 0; y < rect_.height; ++y) {
-            const AxisSample& row = rows_[static_cast<size_t>(y)];
-            if (!rowChanged_[row.first] && !rowChanged_[row.second]) {
-                continue;
-            }
-            if (count > 0 && bands[count - 1].y + bands[count - 1].h == rect_.y + y) {
-                ++bands[count - 1].h;
-                continue;
-            }
-            if (count == kMostBands) {
-                tooMany = true;
-                break;
-            }
-            bands[count++] = SDL_Rect{rect_.x, rect_.y + y, rect_.width, 1};
-        }
-        if (tooMany) {
-            bands[0] =
-                SDL_Rect{rect_.x, bands[0].y, rect_.width, rect_.y + rect_.height - bands[0].y};
-            count = 1;
+        const int pitch = target->pitch / 4;
+        ScaleJob job = layout_.job(static_cast<uint32_t*>(target->pixels) +
+                                       static_cast<size_t>(rect_.y) * pitch + rect_.x,
+                                   pitch);
+        job.sourceSpans = spans_;
+        return job;
+    }
+
+    // The rectangles of the window that were drawn this time.
+    int changedBands(SDL_Rect (&bands)[kMostBands])
+    {
+        ShownRect drawn[kMostBands];
+        const int count =
+            drawnBands(jobFor(shadow_ != nullptr ? shadow_ : surface_), drawn, kMostBands);
+        for (int i = 0; i < count; ++i) {
+            bands[i] = SDL_Rect{rect_.x + drawn[i].x, rect_.y + drawn[i].y, drawn[i].width,
+                                drawn[i].height};
         }
         return count;
     }
@@ -162,7 +141,7 @@ class SoftwarePresenter final : public Presenter {
             return surface_ != nullptr && rect_.width > 0;
         }
         layoutValid_ = true;
-        previousValid_ = false;
+        changes_.forget();
         sourceWidth_ = width;
         sourceHeight_ = height;
         surface_ = SDL_GetWindowSurface(window_);
@@ -186,14 +165,7 @@ class SoftwarePresenter final : public Presenter {
         if (rect_.width == 0) {
             return false;
         }
-        columns_.resize(static_cast<size_t>(rect_.width));
-        rows_.resize(static_cast<size_t>(rect_.height));
-        scratch_.resize(2 * static_cast<size_t>(rect_.width));
-        sampleAxis(width, rect_.width, columns_.data());
-        sampleAxis(height, rect_.height, rows_.data());
-        columnRuns_.resize(columns_.size());
-        columnRunCount_ = columnRunsOf(columns_.data(), rect_.width, columnRuns_.data());
-        previousIndexed_.resize(static_cast<size_t>(width) * height);
+        layout_.make(width, height, rect_.width, rect_.height);
         // The borders are black once; each frame rewrites only the picture.
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
         wholeWindowChanged_ = true;
@@ -208,18 +180,12 @@ class SoftwarePresenter final : public Presenter {
     int sourceWidth_ = 0;
     int sourceHeight_ = 0;
     ShownRect rect_;
-    std::vector<AxisSample> columns_;
-    std::vector<ColumnRun> columnRuns_;
-    int columnRunCount_ = 0;
-    std::vector<AxisSample> rows_;
-    std::vector<uint32_t> scratch_;
+    ScaleLayout layout_;
     uint32_t mapped_[256] = {};
 
-    // The frame shown last, to tell which rows have changed since.
-    std::vector<uint8_t> previousIndexed_;
-    uint32_t previousMapped_[256] = {};
-    bool previousValid_ = false;
-    bool rowChanged_[ShownFrame::kMaxHeight] = {};
+    // What changed since the frame shown last.
+    FrameChanges changes_;
+    ChangedSpan spans_[ShownFrame::kMaxHeight] = {};
 };
 
 } // namespace
