@@ -14,8 +14,9 @@
 # - the intro's two working threads, the window's (presenting) and the
 #   program's, and the program thread's wake-ups a refresh;
 # - the time from the intro's start to its window being mapped and to the
-#   first frame it hands the window, with the sound answer typed ahead, and
-#   its peak memory; DOSBox's time to its window and its peak memory;
+#   first frame it hands the window, with the sound answer typed ahead; the
+#   same from the answer, typed when the question shows; its peak memory;
+#   DOSBox's time to its window and its peak memory;
 # - intro-capture over 34,000 frames, with and without a PNG every frame.
 #
 # Usage: bench/whole_run.sh [RUN_FOLDER [RUNS [SECONDS]]]
@@ -104,14 +105,20 @@ os.execv("./intro", ["./intro"])' "$4"
 EOF
 chmod +x "$work/launch.sh"
 
-# One start of the intro: start to first frame handed over, start to window
-# mapped (both ms), peak memory (KiB) after a few seconds of show.
+# One start of the intro, the sound answer typed ahead (before anything
+# reads the terminal) or, with "asked", once the question shows: start to
+# first frame handed over and start to window mapped, or answer to each
+# (ms); peak memory (KiB) after a few seconds of show.
 intro_start() {
-    local log="$work/start.log" stamp="$work/start.t0" window="" mapped="" pid peak
+    local log="$work/start.log" stamp="$work/start.t0" window="" mapped="" pid peak answered=""
     rm -f "$log" "$stamp"
     own_xvfb
     tmux -L "$socket" -f /dev/null new-session -d -s start -x 100 -y 32 \
         "'$work/launch.sh' '$run_folder' '$display' '$log' '$stamp'"
+    if [ "${1:-}" = asked ]; then
+        session=start wait_for_text "[Y/n]:" || true
+        answered=$(now)
+    fi
     # Without a sound card, as in bench/pacing.sh: no audio device needed.
     tmux -L "$socket" send-keys -t start n
     pid=$(tmux -L "$socket" display-message -p -t start '#{pane_pid}')
@@ -121,7 +128,7 @@ intro_start() {
             mapped=$(now)
             break
         fi
-        sleep 0.005
+        sleep 0.002
     done
     sleep 4
     peak=$(peak_kib "$pid")
@@ -138,8 +145,11 @@ intro_start() {
     fi
     read -r start_mono start_wall <"$stamp"
     first_retrace=$(head -1 "$log")
-    awk -v m="$start_mono" -v w="$start_wall" -v r="$first_retrace" -v shown="$mapped" -v peak="$peak" \
-        'BEGIN { printf "%.1f %.1f %d\n", (r - m) / 1e6, shown * 1e3 - w / 1e6, peak }'
+    # From the start, or from the answer: the retrace on the wall clock.
+    awk -v m="$start_mono" -v w="$start_wall" -v r="$first_retrace" -v shown="$mapped" \
+        -v peak="$peak" -v answered="$answered" 'BEGIN {
+            from = answered != "" ? answered * 1e3 : w / 1e6
+            printf "%.1f %.1f %d\n", (w + r - m) / 1e6 - from, shown * 1e3 - from, peak }'
 }
 
 # One run of DOSBox showing the load at a window size: the processor share
@@ -256,7 +266,7 @@ else
     echo "skipped: DOSBox side (dosbox or nasm is not installed)"
 fi
 
-: >"$work/start.txt"
+: >"$work/start.txt" >"$work/answer.txt"
 for size in $sizes; do
     : >"$work/intro-$size.txt"
     : >"$work/dosbox-$size.txt"
@@ -291,7 +301,8 @@ for run in $(seq "$runs"); do
         fi
     done
     intro_start >>"$work/start.txt" || exit 1
-    echo "  start: $(tail -1 "$work/start.txt")" >&2
+    intro_start asked >>"$work/answer.txt" || exit 1
+    echo "  start: $(tail -1 "$work/start.txt"); after the answer: $(tail -1 "$work/answer.txt")" >&2
 done
 
 column_median() { awk -v c="$2" '{ print $c }' "$1" | median; }
@@ -333,6 +344,10 @@ echo "intro, start with the answer typed ahead"
 echo "  to first frame     $(column_median "$work/start.txt" 1) ms (first retrace of the show)"
 echo "  to window mapped   $(column_median "$work/start.txt" 2) ms"
 echo "  peak memory        $(column_median "$work/start.txt" 3) KiB (VmHWM)"
+echo "intro, the answer typed when the question shows"
+echo "  answer to frame    $(column_median "$work/answer.txt" 1) ms (first retrace of the show)"
+echo "  answer to window   $(column_median "$work/answer.txt" 2) ms (window mapped)"
+echo "  peak memory        $(cat "$work/start.txt" "$work/answer.txt" | awk '{ print $3 }' | sort -g | tail -1) KiB at most"
 if [ "$dosbox_ready" = 1 ]; then
     cat "$work"/dosbox-*.txt >"$work/dosbox-all.txt"
     echo "DOSBox showing dosbox_load.com"

@@ -5,7 +5,9 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <dirent.h>
 #include <memory>
+#include <unistd.h>
 
 #include "platform/real/display/presenter.h"
 #include "platform/real/display/screen_layout.h"
@@ -42,6 +44,34 @@ bool rendererIsSoftware(SDL_Renderer* renderer)
         }
     }
     return false;
+}
+
+// Graphics hardware a GL or Vulkan stack could drive shows as a node of the
+// kernel's rendering manager that this user may open. Without one, any
+// accelerated renderer SDL found would be a GL emulated by the processor,
+// and only loading it to find that out costs tens of megabytes and most of
+// a tenth of a second at the start.
+bool renderingNodeReachable()
+{
+    DIR* nodes = opendir("/dev/dri");
+    if (nodes == nullptr) {
+        return false;
+    }
+    bool reachable = false;
+    while (const dirent* node = readdir(nodes)) {
+        if (std::strncmp(node->d_name, "renderD", 7) != 0 &&
+            std::strncmp(node->d_name, "card", 4) != 0) {
+            continue;
+        }
+        char path[300];
+        SDL_snprintf(path, sizeof path, "/dev/dri/%s", node->d_name);
+        if (access(path, R_OK | W_OK) == 0) {
+            reachable = true;
+            break;
+        }
+    }
+    closedir(nodes);
+    return reachable;
 }
 
 class HardwarePresenter final : public Presenter {
@@ -160,6 +190,9 @@ class HardwarePresenter final : public Presenter {
 
 std::unique_ptr<Presenter> makeHardwarePresenter(SDL_Window* window)
 {
+    if (!renderingNodeReachable()) {
+        return nullptr;
+    }
     SDL_Renderer* renderer = SDL_CreateRenderer(
         window, -1,
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
