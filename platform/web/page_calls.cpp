@@ -40,6 +40,8 @@ constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kBackspace = 0x08;
 constexpr uint8_t kDelete = 0x7F;
 constexpr uint8_t kTab = 0x09;
+// The key buffer drops keys with a scan code above this.
+constexpr uint8_t kHighestBufferedScanCode = 0x84;
 
 void push(BiosKey key)
 {
@@ -74,10 +76,12 @@ bool pushNamedKey(NamedKey name, bool shift, bool ctrl, bool alt)
         return true;
     }
     if (number >= static_cast<int>(NamedKey::f1) && number <= static_cast<int>(NamedKey::f12)) {
-        // F11 and F12 get the codes above 84h, which the key buffer drops.
-        push(keyboard_layout::biosKeyOfFunctionKey(number - static_cast<int>(NamedKey::f1) + 1,
-                                                   shift, ctrl, alt));
-        return true;
+        // F11 and F12 get codes above 84h, which the key buffer drops; the
+        // browser keeps them (F11 is its full screen).
+        const BiosKey key = keyboard_layout::biosKeyOfFunctionKey(
+            number - static_cast<int>(NamedKey::f1) + 1, shift, ctrl, alt);
+        push(key);
+        return key.scanCode <= kHighestBufferedScanCode;
     }
     return false;
 }
