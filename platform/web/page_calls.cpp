@@ -138,6 +138,12 @@ EMSCRIPTEN_KEEPALIVE void webCtrlBreak()
     machine::biosNoteCtrlBreak();
 }
 
+// True while the program has sound to be heard.
+EMSCRIPTEN_KEEPALIVE int webSoundOpen()
+{
+    return web_pc::soundOutputOpen() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void webPaint(double pageMilliseconds)
 {
     web_pc::paintMonitor(pageMilliseconds);

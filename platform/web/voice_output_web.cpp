@@ -156,6 +156,11 @@ void stopPlaying()
 
 namespace web_pc {
 
+bool soundOutputOpen()
+{
+    return output.open;
+}
+
 void sendSoundToPage()
 {
     if (output.pendingCount > 0) {

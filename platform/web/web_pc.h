@@ -73,5 +73,7 @@ void sendFrameToTest();
 
 // Hands the sound rendered so far to the page.
 void sendSoundToPage();
+// True while the program has the card initialised: there is sound to hear.
+bool soundOutputOpen();
 
 } // namespace web_pc

@@ -242,7 +242,8 @@ async function aViewersRun(browser) {
   await page.close();
 }
 
-// The other ways a run goes: a phone's taps for every key, and Ctrl-C.
+// The other ways a run goes: a phone's taps for every key, a link that
+// answers the dialogue, and Ctrl-C.
 async function tapsAndBreak(browser) {
   const farewell = asMirror(captureScreen('\\r\\r\\r', 10));
   const cases = [
@@ -258,6 +259,22 @@ async function tapsAndBreak(browser) {
       mirror: text => assert.equal(text, farewell),
     },
     {
+      name: 'with the answers in the link, the first tap only lets the show be heard; the next ends it',
+      query: '?test=1&keys=%5Cr%5Cr%5Cr',
+      run: async page => {
+        await waitFor(page, () => window.introTest.showStarted(), null, 'the show', 10000);
+        await page.click('#monitor');
+        await waitFor(page, () => window.introTest.audioState() === 'running', null, 'audio to run', 10000);
+        const passes = await page.evaluate(() => window.introTest.framePasses());
+        await page.waitForTimeout(300);
+        assert.equal(await page.evaluate(() => window.introTest.exitCode()), undefined);
+        assert.ok(await page.evaluate(() => window.introTest.framePasses()) > passes, 'the show goes on');
+        await page.click('#monitor');
+      },
+      exitCode: 0,
+      mirror: text => assert.equal(text, farewell),
+    },
+    {
       name: 'Ctrl-C in the dialogue is Ctrl-Break: ^C and exit code 255',
       run: page => page.keyboard.press('Control+C'),
       exitCode: 255,
@@ -266,10 +283,12 @@ async function tapsAndBreak(browser) {
   ];
   for (const testCase of cases) {
     await check(testCase.name, async () => {
-      const { page, problems } = await openPage(browser, '?test=1');
+      const { page, problems } = await openPage(browser, testCase.query || '?test=1');
       await waitFor(page, () => window.introTest && window.introTest.ready(), null, 'the program to load');
       await page.evaluate(() => window.introTest.runFreely());
-      await waitFor(page, () => window.introTest.mirror().includes('[Y/n]'), null, 'the first question', 10000);
+      if (!testCase.query) {
+        await waitFor(page, () => window.introTest.mirror().includes('[Y/n]'), null, 'the first question', 10000);
+      }
       await testCase.run(page);
       await waitFor(page, () => window.introTest.exitCode() !== undefined, null, 'the program to stop', 10000);
       assert.equal(await page.evaluate(() => window.introTest.exitCode()), testCase.exitCode);

@@ -9,10 +9,11 @@
   let context = null;
   let node = null;
 
+  // Gives true when this call created the context.
   IntroPage.startAudio = () => {
     if (context !== null) {
       if (context.state === 'suspended') context.resume();
-      return;
+      return false;
     }
     context = new AudioContext({ sampleRate: rateHz, latencyHint: 'interactive' });
     context.audioWorklet.addModule('voice_worklet.js').then(() => {
@@ -20,6 +21,7 @@
       node.port.onmessage = event => IntroPage.audioMessage(event.data);
       node.connect(context.destination);
     }).catch(error => console.error('intro: no audio worklet: ' + error.message));
+    return true;
   };
 
   IntroPage.audioState = () => context === null ? 'none' : context.state;

@@ -35,9 +35,12 @@
     if (taken) event.preventDefault();
   });
 
+  // A tap that starts the sound of a show already playing (a link that
+  // answered the dialogue) only lets it be heard; it does not end the show.
   document.getElementById('monitor').addEventListener('pointerdown', event => {
     event.preventDefault();
-    IntroPage.startAudio();
-    if (running()) Module._webKeyDown(namedKind, namedKeys.indexOf('Enter'), 0, 0, 0);
+    const audioStarted = IntroPage.startAudio();
+    if (!running() || (audioStarted && Module._webSoundOpen())) return;
+    Module._webKeyDown(namedKind, namedKeys.indexOf('Enter'), 0, 0, 0);
   });
 })();
