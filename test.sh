@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the intro twice, plainly and under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs the whole test suite in both builds;
-# builds the web page once and tests it in a browser; then gives the
-# voice-data decoder a short fuzzing run.
+# builds the web page once and tests it in a browser; builds the Release
+# type with both compilers (the unit tests run in the second one's build);
+# then gives the voice-data decoder a short fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -28,6 +29,17 @@ fi
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DINTRO_WERROR=ON -DINTRO_SANITIZE=ON -DINTRO_BENCHMARKS=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# Each compiler warns about other things, more so with the optimiser at
+# full strength: both must build Release without a warning.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DINTRO_WERROR=ON >/dev/null
+cmake --build build-release -j "$jobs"
+if command -v clang++ >/dev/null 2>&1; then
+    CC=clang CXX=clang++ cmake -S . -B build-release-clang -DCMAKE_BUILD_TYPE=Release \
+        -DINTRO_WERROR=ON -DINTRO_BENCHMARKS=OFF >/dev/null
+    cmake --build build-release-clang -j "$jobs"
+    ctest --test-dir build-release-clang --output-on-failure -j "$jobs" -LE e2e
+fi
 
 if [ -x fuzz/run.sh ]; then
     fuzz/run.sh "$fuzz_seconds"

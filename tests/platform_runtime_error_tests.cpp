@@ -77,7 +77,7 @@ TEST(RuntimeError, InGraphicsModeTheLineLandsOnTheGraphicsScreen)
     // 'R' in the top-left cell, in light grey.
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
-            const bool set = (machine::RomFont['R'][y] & (0x80 >> x)) != 0;
+            const bool set = (machine::RomFont[uint8_t{'R'}][y] & (0x80 >> x)) != 0;
             ASSERT_EQ(headless::frameBuffer()[320 * y + x], set ? 7 : 0);
         }
     }

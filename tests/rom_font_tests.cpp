@@ -77,7 +77,7 @@ TEST(RomFont, RightColumnStaysClearExceptForTheJoiningLowLine)
                 << printable(code) << " touches the next character in row " << row;
         }
     }
-    EXPECT_EQ(RomFont['_'][7], 0xFF) << "a run of low lines should join";
+    EXPECT_EQ(RomFont[uint8_t{'_'}][7], 0xFF) << "a run of low lines should join";
 }
 
 // Capitals, digits and small letters without a descender stand on row 6;
@@ -110,11 +110,12 @@ TEST(RomFont, NoTwoCharactersLookAlike)
 TEST(RomFont, GlyphsReadUprightAndLeftToRight)
 {
     for (int row = 0; row <= 6; ++row) {
-        EXPECT_EQ(leftmostColumn(RomFont['L'][row]), 0) << "the stem of L stands on the left";
+        EXPECT_EQ(leftmostColumn(RomFont[uint8_t{'L'}][row]), 0)
+            << "the stem of L stands on the left";
     }
-    EXPECT_GT(std::popcount(RomFont['L'][6]), std::popcount(RomFont['L'][0]))
+    EXPECT_GT(std::popcount(RomFont[uint8_t{'L'}][6]), std::popcount(RomFont[uint8_t{'L'}][0]))
         << "the foot of L is at the bottom";
-    EXPECT_GT(rightmostColumn(RomFont['/'][0]), rightmostColumn(RomFont['/'][6]))
+    EXPECT_GT(rightmostColumn(RomFont[uint8_t{'/'}][0]), rightmostColumn(RomFont[uint8_t{'/'}][6]))
         << "a solidus rises from lower left to upper right";
 }
 

@@ -1,23 +1,37 @@
 #include "tests/support/voice_data.h"
 
+#include <algorithm>
+
 #include "platform/voice/voc_decoder.h"
 
 namespace voicedata {
 
+namespace {
+
+// A header and the data after it, in a vector made at its final size. An
+// insert that grows a short vector is inlined at full optimisation into a
+// copy that the array-bounds warning wrongly takes for one past its end.
+Bytes headed(std::initializer_list<uint8_t> header, const Bytes& data)
+{
+    Bytes out(header.size() + data.size());
+    std::copy(header.begin(), header.end(), out.begin());
+    std::copy(data.begin(), data.end(), out.begin() + static_cast<long>(header.size()));
+    return out;
+}
+
+} // namespace
+
 Bytes block(uint8_t type, const Bytes& body)
 {
     const uint32_t length = static_cast<uint32_t>(body.size());
-    Bytes out{type, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-              static_cast<uint8_t>(length >> 16)};
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
+    return headed({type, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                   static_cast<uint8_t>(length >> 16)},
+                  body);
 }
 
 Bytes soundData(uint8_t timeConstant, uint8_t packing, const Bytes& data)
 {
-    Bytes body{timeConstant, packing};
-    body.insert(body.end(), data.begin(), data.end());
-    return block(1, body);
+    return block(1, headed({timeConstant, packing}, data));
 }
 
 Bytes silence(uint16_t lengthMinusOne, uint8_t timeConstant)
@@ -57,20 +71,11 @@ Bytes extended(uint16_t timeConstant, uint8_t packing, uint8_t mode)
 Bytes newSoundData(uint32_t rateHz, uint8_t bits, uint8_t channels, uint16_t codec,
                    const Bytes& data)
 {
-    Bytes body{static_cast<uint8_t>(rateHz),
-               static_cast<uint8_t>(rateHz >> 8),
-               static_cast<uint8_t>(rateHz >> 16),
-               static_cast<uint8_t>(rateHz >> 24),
-               bits,
-               channels,
-               static_cast<uint8_t>(codec),
-               static_cast<uint8_t>(codec >> 8),
-               0,
-               0,
-               0,
-               0};
-    body.insert(body.end(), data.begin(), data.end());
-    return block(9, body);
+    return block(9, headed({static_cast<uint8_t>(rateHz), static_cast<uint8_t>(rateHz >> 8),
+                            static_cast<uint8_t>(rateHz >> 16), static_cast<uint8_t>(rateHz >> 24),
+                            bits, channels, static_cast<uint8_t>(codec),
+                            static_cast<uint8_t>(codec >> 8), 0, 0, 0, 0},
+                           data));
 }
 
 Bytes terminator()
