@@ -17,13 +17,16 @@
 #include <unistd.h>
 
 #include "platform/machine.h"
+#include "platform/real/audio/audio_hold.h"
 #include "platform/real/audio/unheard_music.h"
 #include "platform/real/display/text_screen_picture.h"
 #include "platform/real/display/window.h"
+#include "platform/real/keys/keyboard_pause.h"
 #include "platform/real/keys/terminal_keyboard.h"
 #include "platform/real/keys/window_key_queue.h"
 #include "platform/real/machine_clock.h"
 #include "platform/real/pacing_log.h"
+#include "platform/real/paused_time.h"
 #include "platform/real/terminal/console_mirror.h"
 #include "platform/real/terminal/console_terminal.h"
 #include "platform/shared_hardware.h"
@@ -47,13 +50,21 @@ uint64_t framesShown = 0;
 real_pc::MachineClock machineClock;
 // The exit code once the program's stop has begun, or -1.
 std::atomic<int> stoppingWith{-1};
+// The host's time spent in pauses, which the machine never sees: its clock
+// goes on from where it stood.
+std::atomic<uint64_t> pausedNanoseconds{0};
 
-uint64_t hostNanoseconds()
+uint64_t monotonicNanoseconds()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<uint64_t>(now.tv_sec) * kNanosecondsPerSecond +
            static_cast<uint64_t>(now.tv_nsec);
+}
+
+uint64_t hostNanoseconds()
+{
+    return monotonicNanoseconds() - pausedNanoseconds.load(std::memory_order_relaxed);
 }
 
 void publishTextScreen()
@@ -75,6 +86,89 @@ void publishGraphicsScreen()
     frame.number = ++framesShown;
     real_pc::windowFrames().publish();
     real_pc::windowFramePublished();
+}
+
+// Until a key comes from the window or the terminal, or the given time
+// in milliseconds has passed (-1: no limit).
+void waitForKeySources(int timeoutMilliseconds)
+{
+    pollfd sources[3];
+    nfds_t count = 0;
+    if (real_pc::terminalWakeDescriptor() >= 0) {
+        sources[count++] = pollfd{real_pc::terminalWakeDescriptor(), POLLIN, 0};
+    }
+    if (real_pc::windowKeysDescriptor() >= 0) {
+        sources[count++] = pollfd{real_pc::windowKeysDescriptor(), POLLIN, 0};
+    }
+    if (real_pc::terminalKeysDescriptor() >= 0) {
+        sources[count++] = pollfd{real_pc::terminalKeysDescriptor(), POLLIN, 0};
+    }
+    poll(sources, count, timeoutMilliseconds);
+}
+
+// Milliseconds until a lone ESC from the terminal counts as the Esc key,
+// by the clock the terminal's keys were read by; -1 when none waits.
+int escapeWaitMilliseconds(uint64_t now)
+{
+    const uint64_t deadline = real_pc::terminalKeysDeadline();
+    if (deadline == 0) {
+        return -1;
+    }
+    return deadline <= now ? 0 : static_cast<int>((deadline - now + 999'999) / 1'000'000);
+}
+
+// The PC holds still: no refresh, no music, the program where it was. The
+// clock stands, so afterwards every frame comes as if nothing happened,
+// and nothing is made up. Keys here are read by the host's own clock, for
+// the machine's does not move.
+void waitOutPause()
+{
+    real_pc::audioHold(true);
+    uint64_t since = monotonicNanoseconds();
+    while (real_pc::keyboardPaused()) {
+        waitForKeySources(escapeWaitMilliseconds(monotonicNanoseconds()));
+        const uint64_t now = monotonicNanoseconds();
+        pausedNanoseconds.fetch_add(now - since, std::memory_order_relaxed);
+        since = now;
+        real_pc::windowKeysDeliver();
+        real_pc::terminalKeysPoll(now);
+    }
+    real_pc::audioHold(false);
+}
+
+// What went to standard output in graphics mode: a stop's line (a runtime
+// error, the ^C), which the graphics screen may show only in black.
+char graphicsModeLine[80];
+int graphicsModeLineLength = 0;
+
+// Without a terminal the window is the whole PC: once the program has
+// ended, its last screen (the farewell, or a stop with its line) stays
+// there until a key or the close button. A stop in graphics mode with a
+// line shows it as the terminal would: in text mode, where DOS takes over.
+void holdLastScreen()
+{
+    if (machine::isTextMode(machine::videoMode)) {
+        publishTextScreen();
+    } else if (graphicsModeLineLength > 0) {
+        machine::dacLoadDefaultColours();
+        machine::textScreenBlank();
+        for (int column = 0; column < graphicsModeLineLength; ++column) {
+            machine::textScreen.character[0][column] =
+                static_cast<uint8_t>(graphicsModeLine[column]);
+        }
+        machine::textScreen.cursorColumn = 0;
+        machine::textScreen.cursorRow = 1;
+        publishTextScreen();
+    } else {
+        publishGraphicsScreen();
+    }
+    real_pc::windowShow(true);
+    while (!real_pc::windowKeysTakeAny()) {
+        pollfd window{real_pc::windowKeysDescriptor(), POLLIN, 0};
+        if (window.fd < 0 || poll(&window, 1, -1) < 0) {
+            return;
+        }
+    }
 }
 
 void runProgram()
@@ -132,6 +226,11 @@ bool keyboardGone()
 
 namespace real_pc {
 
+uint64_t pausedHostNanoseconds()
+{
+    return pausedNanoseconds.load(std::memory_order_relaxed);
+}
+
 void realMachineStart()
 {
     std::atexit(onLibraryExit);
@@ -160,7 +259,8 @@ void sleepUntilNanoseconds(uint64_t time)
     if (time <= nowNanoseconds()) {
         return;
     }
-    const uint64_t host = machineClock.hostTimeOf(time);
+    const uint64_t host =
+        machineClock.hostTimeOf(time) + pausedNanoseconds.load(std::memory_order_relaxed);
     const timespec until{static_cast<time_t>(host / kNanosecondsPerSecond),
                          static_cast<long>(host % kNanosecondsPerSecond)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
@@ -188,8 +288,9 @@ void displayModeChanged(uint8_t mode)
 // next one.
 void displayRetraceBegins()
 {
-    // The host's time, lateness and all: the log measures the real pacing.
-    real_pc::pacingLogRetrace(hostNanoseconds());
+    // The host's time, lateness and pauses and all: the log measures the
+    // real pacing.
+    real_pc::pacingLogRetrace(monotonicNanoseconds());
     if (!isTextMode(machine::videoMode)) {
         publishGraphicsScreen();
     }
@@ -200,6 +301,9 @@ void keyboardPoll()
     redrawTerminalIfAsked();
     real_pc::windowKeysDeliver();
     real_pc::terminalKeysPoll(nowNanoseconds());
+    if (real_pc::keyboardPaused()) {
+        waitOutPause();
+    }
     serviceInterrupts();
 }
 
@@ -217,30 +321,17 @@ void keyboardWait()
         machine::biosNoteCtrlBreak();
         return;
     }
-    pollfd sources[3];
-    nfds_t count = 0;
-    if (real_pc::terminalWakeDescriptor() >= 0) {
-        sources[count++] = pollfd{real_pc::terminalWakeDescriptor(), POLLIN, 0};
-    }
-    if (real_pc::windowKeysDescriptor() >= 0) {
-        sources[count++] = pollfd{real_pc::windowKeysDescriptor(), POLLIN, 0};
-    }
-    if (real_pc::terminalKeysDescriptor() >= 0) {
-        sources[count++] = pollfd{real_pc::terminalKeysDescriptor(), POLLIN, 0};
-    }
-    int timeoutMilliseconds = -1;
-    if (const uint64_t deadline = real_pc::terminalKeysDeadline(); deadline != 0) {
-        const uint64_t now = nowNanoseconds();
-        timeoutMilliseconds =
-            deadline <= now ? 0 : static_cast<int>((deadline - now + 999'999) / 1'000'000);
-    }
-    poll(sources, count, timeoutMilliseconds);
+    waitForKeySources(escapeWaitMilliseconds(nowNanoseconds()));
     serviceInterrupts();
 }
 
 void consoleCharacterWritten(uint8_t character, uint8_t attribute)
 {
     redrawTerminalIfAsked();
+    if (!isTextMode(videoMode) && character >= 0x20 &&
+        graphicsModeLineLength < static_cast<int>(sizeof graphicsModeLine)) {
+        graphicsModeLine[graphicsModeLineLength++] = static_cast<char>(character);
+    }
     real_pc::mirrorConsoleCharacter(character, attribute);
 }
 
@@ -255,6 +346,9 @@ void stop(uint8_t exitCode)
         writeToStandardError(note);
     }
     real_pc::reportUnheardMusic();
+    if (textScreenInWindow) {
+        holdLastScreen();
+    }
     real_pc::windowCloseAndExit(exitCode);
 }
 

@@ -35,6 +35,20 @@ TEST(ScreenLayout, PictureIsTheLargestCentredFourByThree)
     }
 }
 
+TEST(ScreenLayout, SquarePixelsShowTheScreenAtSixteenByTen)
+{
+    const FitCase cases[] = {
+        {960, 600, {0, 0, 960, 600}},      {960, 720, {0, 60, 960, 600}},
+        {1280, 1024, {0, 112, 1280, 800}}, {1920, 1080, {96, 0, 1728, 1080}},
+        {321, 200, {0, 0, 320, 200}},
+    };
+    for (const FitCase& c : cases) {
+        EXPECT_EQ(real_pc::fitShape(c.windowWidth, c.windowHeight, real_pc::kSquarePixelShape),
+                  c.expected)
+            << c.windowWidth << "x" << c.windowHeight;
+    }
+}
+
 TEST(ScreenLayout, PrescaleMakesEachPixelAtLeastAsLargeAsShown)
 {
     EXPECT_EQ(real_pc::prescaleFactor(320, 960), 3);

@@ -160,6 +160,44 @@ TEST(TerminalKeys, BurstOfKeysDecodesInOrder)
     }
 }
 
+// Terminals send Alt+key as ESC and the key in one write. It is one key:
+// the PC's Alt code where there is one, else the key itself; never an Esc
+// that would end the show or answer the dialogue before the key does.
+TEST(TerminalKeys, AltWithAnyKeyIsOneKey)
+{
+    struct AltCase {
+        std::string bytes;
+        BiosKey key;
+    };
+    const AltCase cases[] = {
+        {"\x1bn", {0, 0x31}},        {"\x1b,", {',', 0x33}},   {"\x1b ", {' ', 0x39}},
+        {"\x1bN", {0, 0x31}},        {"\x1b\t", {0x09, 0x0F}}, {"\x1b\x7f", {0x08, 0x0E}},
+        {"\x1b\xc3\xa4", {0x84, 0}}, // ä, in the PC's code page
+    };
+    for (const AltCase& c : cases) {
+        const std::vector<TerminalKey> keys = decodeAll(c.bytes);
+        ASSERT_EQ(keys.size(), 1u) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(keys[0].kind, TerminalKeyKind::key) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(keys[0].key, c.key) << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(TerminalKeys, AltEnterIsTheWindowsFullScreenAndAltCtrlCStillBreaks)
+{
+    const Decoded enter = decode("\x1b\r");
+    EXPECT_EQ(enter.length, 2u);
+    EXPECT_EQ(enter.key.kind, TerminalKeyKind::toggleFullScreen);
+
+    const Decoded ctrlC = decode("\x1b\x03");
+    EXPECT_EQ(ctrlC.length, 2u);
+    EXPECT_EQ(ctrlC.key.kind, TerminalKeyKind::ctrlBreak);
+}
+
+TEST(TerminalKeys, AltWithAKeyStillComingWaitsForIt)
+{
+    EXPECT_EQ(decode("\x1b\xc3").length, 0u);
+}
+
 TEST(TerminalKeys, StrayBytesInsideSequenceDoNotSwallowTheNextKey)
 {
     // A control byte cannot be part of a sequence: it starts a key of its own.

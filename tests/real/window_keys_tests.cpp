@@ -84,6 +84,13 @@ TEST(WindowKeys, CtrlCAndCtrlBreakAreTheBreak)
     EXPECT_EQ(windowKeyOf(SDL_SCANCODE_C, KMOD_NONE).key, (BiosKey{'c', 0x2E}));
 }
 
+TEST(WindowKeys, PauseHoldsThePcAndCtrlPauseIsTheBreak)
+{
+    EXPECT_EQ(windowKeyOf(SDL_SCANCODE_PAUSE, KMOD_NONE).action, WindowKeyAction::pause);
+    EXPECT_EQ(windowKeyOf(SDL_SCANCODE_PAUSE, KMOD_LSHIFT).action, WindowKeyAction::pause);
+    EXPECT_EQ(windowKeyOf(SDL_SCANCODE_PAUSE, KMOD_LCTRL).action, WindowKeyAction::ctrlBreak);
+}
+
 TEST(WindowKeys, FullScreenKeysBelongToTheWindowNotTheIntro)
 {
     EXPECT_EQ(windowKeyOf(SDL_SCANCODE_RETURN, KMOD_LALT).action,

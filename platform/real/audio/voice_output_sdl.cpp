@@ -26,9 +26,11 @@
 #include <optional>
 
 #include "platform/machine.h"
+#include "platform/real/audio/audio_hold.h"
 #include "platform/real/audio/card_timeline.h"
 #include "platform/real/audio/heard_stream.h"
 #include "platform/real/audio/unheard_music.h"
+#include "platform/real/paused_time.h"
 #include "platform/voice/voice_output.h"
 
 namespace {
@@ -61,16 +63,19 @@ struct Output {
 
 Output output;
 
+// The host's clock as the machine's follows it: without the time spent
+// paused, while the device was held.
 uint64_t hostNanoseconds()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<uint64_t>(now.tv_sec) * kNanosecondsPerSecond +
-           static_cast<uint64_t>(now.tv_nsec);
+           static_cast<uint64_t>(now.tv_nsec) - real_pc::pausedHostNanoseconds();
 }
 
 void sleepUntilHost(uint64_t host)
 {
+    host += real_pc::pausedHostNanoseconds();
     const timespec until{static_cast<time_t>(host / kNanosecondsPerSecond),
                          static_cast<long>(host % kNanosecondsPerSecond)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
@@ -260,3 +265,14 @@ void outputPowerOn()
 }
 
 } // namespace voice
+
+namespace real_pc {
+
+void audioHold(bool held)
+{
+    if (output.device != 0) {
+        SDL_PauseAudioDevice(output.device, held ? 1 : 0);
+    }
+}
+
+} // namespace real_pc

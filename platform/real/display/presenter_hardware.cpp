@@ -9,6 +9,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "platform/real/display/picture_shape.h"
 #include "platform/real/display/presenter.h"
 #include "platform/real/display/screen_layout.h"
 
@@ -155,7 +156,7 @@ class HardwarePresenter final : public Presenter {
         int outputWidth = 0;
         int outputHeight = 0;
         SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-        rect_ = fitFourByThree(outputWidth, outputHeight);
+        rect_ = fitShape(outputWidth, outputHeight, shownPictureShape());
         if (rect_.width == 0 || width == 0 || height == 0) {
             return false;
         }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/real/display/picture_shape.h"
 #include "platform/real/display/presenter.h"
 #include "platform/real/display/presenter_changes.h"
 #include "platform/real/display/screen_layout.h"
@@ -161,7 +162,7 @@ class SoftwarePresenter final : public Presenter {
             }
         }
         SDL_Surface* target = shadow_ != nullptr ? shadow_ : surface_;
-        rect_ = fitFourByThree(target->w, target->h);
+        rect_ = fitShape(target->w, target->h, shownPictureShape());
         if (rect_.width == 0) {
             return false;
         }

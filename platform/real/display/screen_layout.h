@@ -27,22 +27,34 @@ struct ShownRect {
     friend bool operator==(const ShownRect&, const ShownRect&) = default;
 };
 
-// The largest 4:3 rectangle centred in the window.
-constexpr ShownRect fitFourByThree(int windowWidth, int windowHeight)
+// The shape the picture is shown at: the 4:3 of a VGA monitor, or, with
+// square pixels, the 16:10 of 320x200 itself.
+struct PictureShape {
+    int width = 4;
+    int height = 3;
+};
+inline constexpr PictureShape kMonitorShape{4, 3};
+inline constexpr PictureShape kSquarePixelShape{16, 10};
+
+// The largest rectangle of the shape centred in the window, its sides
+// rounded to the nearest pixel.
+constexpr ShownRect fitShape(int windowWidth, int windowHeight, PictureShape shape)
 {
     if (windowWidth <= 0 || windowHeight <= 0) {
         return {};
     }
     ShownRect rect;
-    if (int64_t{windowWidth} * 3 >= int64_t{windowHeight} * 4) {
+    if (int64_t{windowWidth} * shape.height >= int64_t{windowHeight} * shape.width) {
         rect.height = windowHeight;
-        rect.width = static_cast<int>((int64_t{windowHeight} * 4 + 1) / 3);
+        rect.width = static_cast<int>((int64_t{windowHeight} * shape.width + shape.height / 2) /
+                                      shape.height);
         if (rect.width > windowWidth) {
             rect.width = windowWidth;
         }
     } else {
         rect.width = windowWidth;
-        rect.height = static_cast<int>((int64_t{windowWidth} * 3 + 2) / 4);
+        rect.height =
+            static_cast<int>((int64_t{windowWidth} * shape.height + shape.width / 2) / shape.width);
         if (rect.height > windowHeight) {
             rect.height = windowHeight;
         }
@@ -50,6 +62,12 @@ constexpr ShownRect fitFourByThree(int windowWidth, int windowHeight)
     rect.x = (windowWidth - rect.width) / 2;
     rect.y = (windowHeight - rect.height) / 2;
     return rect;
+}
+
+// The largest 4:3 rectangle centred in the window.
+constexpr ShownRect fitFourByThree(int windowWidth, int windowHeight)
+{
+    return fitShape(windowWidth, windowHeight, kMonitorShape);
 }
 
 // The whole-number factor of the first step: the smallest that makes each

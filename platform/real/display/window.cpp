@@ -12,8 +12,11 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/real/display/picture_shape.h"
+#include "platform/real/display/pointer_visibility.h"
 #include "platform/real/display/presenter.h"
 #include "platform/real/display/screenshot.h"
+#include "platform/real/display/window_manager.h"
 #include "platform/real/keys/window_key_queue.h"
 #include "platform/real/keys/window_keys.h"
 
@@ -21,16 +24,16 @@ namespace real_pc {
 namespace {
 
 constexpr char kTitle[] = "VORKELUND";
-// 320x200 at three times across and 3.6 times down: the 4:3 of the monitor.
-constexpr int kDefaultWidth = 960;
-constexpr int kDefaultHeight = 720;
-constexpr int kMinimumWidth = 320;
-constexpr int kMinimumHeight = 240;
+// The window at scale 1: 320x200 at the 4:3 of the monitor, or as it is
+// with square pixels. The default scale 3 gives 960x720.
+constexpr int kUnitWidth = 320;
+constexpr int kMonitorUnitHeight = 240;
+constexpr int kSquarePixelUnitHeight = 200;
 // How long the program's thread gives the window's to close it and end the
 // process before it ends the process itself.
 constexpr time_t kExitGraceSeconds = 2;
 
-enum class Request : int32_t { frame = 1, show, hide, exit };
+enum class Request : int32_t { frame = 1, show, hide, toggleFullScreen, exit };
 
 SDL_Window* window = nullptr;
 std::unique_ptr<Presenter> presenter;
@@ -41,6 +44,18 @@ FrameExchange* frames = nullptr;
 std::atomic<bool> frameRequestWaiting{false};
 const ShownFrame* lastFrame = nullptr;
 bool shown = false;
+int openWidth = 0;
+int openHeight = 0;
+
+// Full screen as asked for (from the start, or by the keys), and whether it
+// was done by hand, for want of a window manager to do it, with the
+// window's place before it.
+bool fullScreen = false;
+bool fullScreenByHand = false;
+SDL_Rect windowedPlace{};
+
+PointerVisibility pointer;
+bool pointerShown = true;
 
 bool post(Request request, int32_t value = 0)
 {
@@ -53,9 +68,62 @@ bool post(Request request, int32_t value = 0)
 
 SDL_Window* createWindow()
 {
-    return SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
-                            kDefaultHeight,
+    return SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, openWidth,
+                            openHeight,
                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+}
+
+void showPointerAsDue()
+{
+    const bool due = pointer.shown(SDL_GetTicks64());
+    if (due != pointerShown) {
+        pointerShown = due;
+        SDL_ShowCursor(due ? SDL_ENABLE : SDL_DISABLE);
+    }
+}
+
+// Without a manager the window takes the screen's place and size itself,
+// borderless, and gives them back on the way out; X does as a client asks
+// when nobody manages the screen.
+void fillScreenByHand()
+{
+    SDL_GetWindowPosition(window, &windowedPlace.x, &windowedPlace.y);
+    SDL_GetWindowSize(window, &windowedPlace.w, &windowedPlace.h);
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(SDL_max(SDL_GetWindowDisplayIndex(window), 0), &screen) != 0) {
+        return;
+    }
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, screen.x, screen.y);
+    SDL_SetWindowSize(window, screen.w, screen.h);
+    SDL_RaiseWindow(window);
+    fullScreenByHand = true;
+}
+
+void leaveScreenByHand()
+{
+    SDL_SetWindowSize(window, windowedPlace.w, windowedPlace.h);
+    SDL_SetWindowPosition(window, windowedPlace.x, windowedPlace.y);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    fullScreenByHand = false;
+}
+
+void applyFullScreen()
+{
+    const bool systemsOwn = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (fullScreen && !systemsOwn && !fullScreenByHand) {
+        if (windowManagerDoesFullScreen(window)) {
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            fillScreenByHand();
+        }
+    } else if (!fullScreen && systemsOwn) {
+        SDL_SetWindowFullscreen(window, 0);
+    } else if (!fullScreen && fullScreenByHand) {
+        leaveScreenByHand();
+    }
+    pointer.setFullScreen(fullScreen);
+    showPointerAsDue();
 }
 
 [[noreturn]] void closeAndExit(int exitCode)
@@ -80,6 +148,14 @@ void redraw(bool wholeWindow)
     }
 }
 
+void toggleFullScreen()
+{
+    fullScreen = !fullScreen;
+    if (shown) {
+        applyFullScreen();
+    }
+}
+
 void handleRequest(const SDL_UserEvent& event)
 {
     switch (static_cast<Request>(event.code)) {
@@ -96,6 +172,9 @@ void handleRequest(const SDL_UserEvent& event)
             lastFrame = nullptr;
             SDL_ShowWindow(window);
             SDL_RaiseWindow(window);
+            applyFullScreen();
+            pointer.moved(SDL_GetTicks64());
+            showPointerAsDue();
             presenter->windowResized();
             redraw(true);
         }
@@ -105,15 +184,12 @@ void handleRequest(const SDL_UserEvent& event)
         lastFrame = nullptr;
         SDL_HideWindow(window);
         break;
+    case Request::toggleFullScreen:
+        toggleFullScreen();
+        break;
     case Request::exit:
         closeAndExit(static_cast<int>(reinterpret_cast<intptr_t>(event.data1)));
     }
-}
-
-void toggleFullScreen()
-{
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void handle(const SDL_Event& event)
@@ -136,11 +212,20 @@ void handle(const SDL_Event& event)
             if (event.key.repeat == 0 && lastFrame != nullptr) {
                 screenshotTake(*lastFrame);
             }
+        } else if (key.action == WindowKeyAction::pause) {
+            // The PC's Pause key does not repeat; a held one is one pause.
+            if (event.key.repeat == 0) {
+                windowKeyPressed(key);
+            }
         } else if (key.action != WindowKeyAction::none) {
             windowKeyPressed(key);
         }
         break;
     }
+    case SDL_MOUSEMOTION:
+        pointer.moved(SDL_GetTicks64());
+        showPointerAsDue();
+        break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
@@ -201,9 +286,14 @@ void preferRealDisplays()
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
 }
 
-bool windowOpen()
+bool windowOpen(const RealPcOptions& options)
 {
     windowThread = std::this_thread::get_id();
+    const int unitHeight = options.squarePixels ? kSquarePixelUnitHeight : kMonitorUnitHeight;
+    openWidth = kUnitWidth * options.scale;
+    openHeight = unitHeight * options.scale;
+    fullScreen = options.fullScreen;
+    setShownPictureShape(options.squarePixels ? kSquarePixelShape : kMonitorShape);
     requestEventType = SDL_RegisterEvents(1);
     if (requestEventType == static_cast<Uint32>(-1)) {
         return false;
@@ -226,7 +316,7 @@ bool windowOpen()
         }
         presenter = makeSoftwarePresenter(window);
     }
-    SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
+    SDL_SetWindowMinimumSize(window, kUnitWidth, unitHeight);
     // Keys are read as keys; no input method should compose text from them.
     SDL_StopTextInput();
     return true;
@@ -236,8 +326,13 @@ void windowRun()
 {
     for (;;) {
         SDL_Event event;
-        if (SDL_WaitEvent(&event) == 0) {
-            SDL_Delay(10);
+        const int timeout = shown ? pointer.millisecondsUntilChange(SDL_GetTicks64()) : -1;
+        if (SDL_WaitEventTimeout(&event, timeout) == 0) {
+            // The pointer's time is up, or the wait failed.
+            showPointerAsDue();
+            if (timeout < 0) {
+                SDL_Delay(10);
+            }
             continue;
         }
         handle(event);
@@ -250,6 +345,11 @@ void windowRun()
 void windowShow(bool show)
 {
     post(show ? Request::show : Request::hide);
+}
+
+void windowToggleFullScreen()
+{
+    post(Request::toggleFullScreen);
 }
 
 FrameExchange& windowFrames()

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/real/display/frame_exchange.h"
+#include "platform/real/real_pc_options.h"
 
 namespace real_pc {
 
@@ -15,10 +16,11 @@ namespace real_pc {
 // for nobody.
 void preferRealDisplays();
 
-// The main thread, before the program starts: opens the window, hidden, and
-// chooses how to draw into it. False when there is no window to be had
-// (SDL_GetError says why).
-bool windowOpen();
+// The main thread, before the program starts: opens the window, hidden, at
+// the options' size and shape, and chooses how to draw into it. It goes full
+// screen when first shown if the options ask for that. False when there is
+// no window to be had (SDL_GetError says why).
+bool windowOpen(const RealPcOptions& options);
 
 // The main thread, for the rest of the run: window events and presenting.
 // The run ends inside it, when the program stops.
@@ -26,6 +28,10 @@ bool windowOpen();
 
 // Any thread: shows or hides the window.
 void windowShow(bool shown);
+
+// Any thread: full screen on or off, as Alt+Enter in the window does; a
+// hidden window takes it on when next shown.
+void windowToggleFullScreen();
 
 // The program's thread: the buffers of finished frames, and the call that
 // tells the window a new one is there. Neither ever waits.

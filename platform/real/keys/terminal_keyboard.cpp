@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include "platform/machine.h"
+#include "platform/real/display/window.h"
+#include "platform/real/keys/keyboard_pause.h"
 #include "platform/real/keys/terminal_keys.h"
 #include "platform/real/terminal/console_terminal.h"
 
@@ -23,10 +25,16 @@ void deliver(const real_pc::TerminalKey& key)
 {
     switch (key.kind) {
     case real_pc::TerminalKeyKind::key:
-        machine::biosKeyPush(key.key.character, key.key.scanCode);
+        if (!real_pc::keyboardPauseTakesKey()) {
+            machine::biosKeyPush(key.key.character, key.key.scanCode);
+        }
         break;
     case real_pc::TerminalKeyKind::ctrlBreak:
+        real_pc::keyboardPauseTakesKey();
         machine::biosNoteCtrlBreak();
+        break;
+    case real_pc::TerminalKeyKind::toggleFullScreen:
+        real_pc::windowToggleFullScreen();
         break;
     case real_pc::TerminalKeyKind::none:
         break;

@@ -19,9 +19,10 @@ using keyboard_layout::BiosKey;
 constexpr uint64_t kEscapeWaitNanoseconds = 30'000'000;
 
 enum class TerminalKeyKind : uint8_t {
-    none,      // bytes of no key the PC knows: dropped
-    key,       // a BIOS key
-    ctrlBreak, // Ctrl-C, which is the PC's Ctrl-Break
+    none,             // bytes of no key the PC knows: dropped
+    key,              // a BIOS key
+    ctrlBreak,        // Ctrl-C, which is the PC's Ctrl-Break
+    toggleFullScreen, // Alt+Enter: the window's, as when typed into it
 };
 
 struct TerminalKey {
@@ -232,13 +233,25 @@ constexpr size_t decodeTerminalKey(const uint8_t* bytes, size_t count, bool noth
             *key = keyOf({kEsc, scan::kEscape});
             return 1;
         }
+        // Alt with a key: one key. Where the PC's keyboard has an Alt code
+        // (letters, digits, '-', '=') it is that; Alt+Enter is the window's;
+        // anything else is the key itself, Alt meaning nothing to it.
         BiosKey alt;
         if (biosKeyOfAltCharacter(second, &alt)) {
             *key = keyOf(alt);
             return 2;
         }
-        *key = keyOf({kEsc, scan::kEscape});
-        return 1;
+        if (second == '\r') {
+            *key = TerminalKey{TerminalKeyKind::toggleFullScreen, {}};
+            return 2;
+        }
+        if (second == kEsc) {
+            // Esc twice, or Esc before a sequence: keys of their own.
+            *key = keyOf({kEsc, scan::kEscape});
+            return 1;
+        }
+        const size_t length = decodeTerminalKey(bytes + 1, count - 1, nothingMoreComing, key);
+        return length == 0 ? 0 : length + 1;
     }
     if (first < 0x20 || first == 0x7F) {
         *key = decodeControl(first);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/machine.h"
+#include "platform/real/keys/keyboard_pause.h"
 
 namespace {
 
@@ -78,9 +79,19 @@ void windowKeysDeliver()
     // Into the BIOS buffer outside the lock: the window never waits for the
     // program's keyboard code.
     for (int i = 0; i < count; ++i) {
-        if (keys[i].action == WindowKeyAction::ctrlBreak) {
+        const WindowKeyAction action = keys[i].action;
+        if (action == WindowKeyAction::pause) {
+            keyboardPauseBegins();
+            continue;
+        }
+        // The key that ends a pause is not typed; a Ctrl-Break still breaks,
+        // as on the PC, where it is the keyboard handler's own.
+        const bool endedPause =
+            (action == WindowKeyAction::key || action == WindowKeyAction::ctrlBreak) &&
+            keyboardPauseTakesKey();
+        if (action == WindowKeyAction::ctrlBreak) {
             machine::biosNoteCtrlBreak();
-        } else if (keys[i].action == WindowKeyAction::key) {
+        } else if (action == WindowKeyAction::key && !endedPause) {
             machine::biosKeyPush(keys[i].key.character, keys[i].key.scanCode);
         }
     }
@@ -89,6 +100,21 @@ void windowKeysDeliver()
 int windowKeysDescriptor()
 {
     return wakeRead;
+}
+
+bool windowKeysTakeAny()
+{
+    if (wakeRead >= 0) {
+        drainWakeUps();
+    }
+    const std::lock_guard<std::mutex> lock(ringLock);
+    bool any = false;
+    for (int i = 0; i < keysWaiting; ++i) {
+        any = any || ring[(firstKey + i) % kRingKeys].action != WindowKeyAction::none;
+    }
+    firstKey = 0;
+    keysWaiting = 0;
+    return any;
 }
 
 } // namespace real_pc

@@ -20,4 +20,9 @@ void windowKeysDeliver();
 // Readable while keys wait for windowKeysDeliver.
 int windowKeysDescriptor();
 
+// The program's thread, once the program has ended: whether any key (the
+// window's close button included) was pressed since the last call, all of
+// them dropped.
+bool windowKeysTakeAny();
+
 } // namespace real_pc

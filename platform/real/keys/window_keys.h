@@ -19,6 +19,7 @@ enum class WindowKeyAction : uint8_t {
     ctrlBreak,        // Ctrl+C or Ctrl+Break
     toggleFullScreen, // Alt+Enter or F11: the window's own, not the intro's
     screenshot,       // F12 or Print Screen, with any modifiers: the window's own too
+    pause,            // Pause: holds the PC until the next key
 };
 
 struct WindowKey {
@@ -144,8 +145,8 @@ constexpr WindowKey windowKeyOf(SDL_Scancode scancode, uint16_t modifiers)
     if (scancode == SDL_SCANCODE_F12 || scancode == SDL_SCANCODE_PRINTSCREEN) {
         return WindowKey{WindowKeyAction::screenshot, {}};
     }
-    if (scancode == SDL_SCANCODE_PAUSE && ctrl) {
-        return WindowKey{WindowKeyAction::ctrlBreak, {}};
+    if (scancode == SDL_SCANCODE_PAUSE) {
+        return WindowKey{ctrl ? WindowKeyAction::ctrlBreak : WindowKeyAction::pause, {}};
     }
     if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
         return keyOf(biosKeyOfFunctionKey(scancode - SDL_SCANCODE_F1 + 1, shift, ctrl, alt));

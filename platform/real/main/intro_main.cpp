@@ -6,17 +6,21 @@
 
 #include "platform/real/display/window.h"
 #include "platform/real/real_machine.h"
+#include "platform/real/real_pc_options.h"
 #include "platform/real/terminal/standard_descriptors.h"
 
-int main()
+int main(int argc, char** argv)
 {
     real_pc::standardDescriptorsMakeSafe();
+    // The PC's own options, before anything starts: --help and --version
+    // end here, and so does a wrong one.
+    const real_pc::RealPcOptions options = real_pc::readRealPcOptionsOrExit(argc, argv);
     // The terminal's own handlers restore it on every signal; SDL's would
     // turn Ctrl-C from outside into a quit event instead.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     real_pc::preferRealDisplays();
     // Audio is the voice driver's to start, when the card is initialised.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !real_pc::windowOpen()) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !real_pc::windowOpen(options)) {
         std::fprintf(stderr, "intro: cannot open a display: %s\n", SDL_GetError());
         return 1;
     }
