@@ -76,6 +76,10 @@ if window=$(window_id); then
     DISPLAY=$display xdotool key --window "$window" n
     sleep 1
     DISPLAY=$display xdotool key --window "$(window_id)" q 2>/dev/null
+    # The farewell stays in the window until one more key.
+    sleep 0.5
+    kill -0 "$pid" 2>/dev/null || problem "the window did not stay on the farewell"
+    DISPLAY=$display xdotool key --window "$(window_id)" q 2>/dev/null
 else
     problem "no window"
 fi
@@ -85,11 +89,19 @@ expect_text "$row_dir.out" "It is over now!"
 row_end
 
 # Without a terminal, keys piped in are typed ahead: 'n' answers, the space
-# ends the show after its first frame, and the pipe's end changes nothing.
+# ends the show after its first frame, and the pipe's end changes nothing:
+# the farewell stays in the window until a key there.
 row_dir=$(row_folder "no-terminal-pipe")
-row_begin "real intro without a terminal, keys from a pipe: answered and ended by them, exit 0" "$row_dir"
+row_begin "real intro without a terminal, keys from a pipe: answered and ended by them, exit 0 after a window key" "$row_dir"
 (cd "$row_dir" && ulimit -c unlimited && printf 'n ' | DISPLAY=$display setsid "$intro" >"$row_dir.out" 2>&1) &
 pid=$!
+if window=$(window_id); then
+    sleep 1
+    kill -0 "$pid" 2>/dev/null || problem "the window did not stay on the farewell"
+    DISPLAY=$display xdotool key --window "$window" space 2>/dev/null
+else
+    problem "no window"
+fi
 wait_exit_or_kill "$pid"
 expect_exit 0 "$code"
 expect_text "$row_dir.out" "[Y/n]:"

@@ -336,9 +336,10 @@ case_closing_the_window_ends_the_show() {
 }
 
 # No terminal at all (a new session, input from /dev/null): the window
-# shows the text screen and is the keyboard, the text goes to stdout.
+# shows the text screen and is the keyboard, the text goes to stdout. At the
+# end the farewell stays in the window until one more key.
 case_without_a_terminal_the_window_is_the_console() {
-    local name="without a terminal the window shows the dialogue and takes the keys"
+    local name="without a terminal the window shows the dialogue, takes the keys and keeps the farewell"
     (cd "$run_folder" && exec setsid ./intro </dev/null >"$work/out.txt" 2>&1) &
     local pid=$!
     local window
@@ -353,11 +354,21 @@ case_without_a_terminal_the_window_is_the_console() {
     xdotool key --window "$window" n
     sleep 2
     xdotool key --window "$window" q 2>/dev/null
+    local farewell_window farewell_brightness=0
+    if farewell_window=$(window_id); then
+        sleep 0.5
+        farewell_brightness=$(window_brightness "$farewell_window")
+    fi
+    local still_running=no
+    kill -0 "$pid" 2>/dev/null && still_running=yes
+    xdotool key --window "$farewell_window" space 2>/dev/null
     local code
     wait_exit "$pid"
     if [ "$code" = none ]; then
         kill "$pid" 2>/dev/null
-        fail "$name" "still running after the keys"
+        fail "$name" "still running after the last key"
+    elif [ "$still_running" != yes ] || ! lit "$farewell_brightness"; then
+        fail "$name" "the window did not stay open on the farewell"
     elif [ "$code" != 0 ]; then
         fail "$name" "exit code $code, expected 0"
     elif ! lit "$brightness"; then

@@ -1,0 +1,409 @@
+#!/usr/bin/env bash
+# The real PC's window and its own options: the command line (help,
+# version, size, shape, full screen, a wrong option), full screen with and
+# without a window manager, the mouse pointer, the Pause key, Alt with a key
+# typed into the terminal, and the window as the whole PC when there is no
+# terminal. Every row ends with its exit code and line, the terminal as it
+# was, no core, nothing left running and the data files unchanged.
+#
+# Usage: faults_window.sh RUN_FOLDER
+set -u
+# shellcheck source=SCRIPTDIR/faults_support/common.sh
+source "$(dirname "$0")/faults_support/common.sh"
+
+if ! have_real_pc; then
+    row_skip "the real PC's window" "the real intro, Xvfb or tmux is missing"
+    faults_summary
+    exit
+fi
+if ! start_xvfb; then
+    row_skip "the real PC's window" "Xvfb did not start"
+    faults_summary
+    exit
+fi
+for tool in xdotool import convert c++; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        row_skip "the real PC's window" "$tool is missing"
+        faults_summary
+        exit
+    fi
+done
+screen_size=1024x768
+
+# Two small X clients: the window manager's close request (WM_PROTOCOLS with
+# WM_DELETE_WINDOW, which Xvfb alone never sends), and whether the pointer
+# shows at all (the cursor image's pixels, transparent when hidden).
+cat >"$work/x_helpers.cpp" <<'EOF'
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+int main(int argc, char** argv)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr || argc < 2) {
+        return 2;
+    }
+    if (std::strcmp(argv[1], "close") == 0 && argc == 3) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+        XCloseDisplay(display);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "pointer") == 0) {
+        XFixesCursorImage* image = XFixesGetCursorImage(display);
+        if (image == nullptr) {
+            return 2;
+        }
+        bool visible = false;
+        for (int i = 0; i < image->width * image->height; ++i) {
+            visible = visible || (image->pixels[i] >> 24) != 0;
+        }
+        std::puts(visible ? "shown" : "hidden");
+        return 0;
+    }
+    return 2;
+}
+EOF
+if ! c++ -o "$work/x_helpers" "$work/x_helpers.cpp" -lX11 -lXfixes 2>"$work/cc.log"; then
+    row_skip "the real PC's window" "cannot build the X helpers: $(head -3 "$work/cc.log")"
+    faults_summary
+    exit
+fi
+x_helper() { DISPLAY=$display "$work/x_helpers" "$@"; }
+
+# The window's size as WIDTHxHEIGHT, and its place as X,Y.
+window_size() {
+    DISPLAY=$display xdotool getwindowgeometry --shell "$1" 2>/dev/null |
+        awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w "x" h }'
+}
+window_place() {
+    DISPLAY=$display xdotool getwindowgeometry --shell "$1" 2>/dev/null |
+        awk -F= '/^X=/ { x = $2 } /^Y=/ { y = $2 } END { print x "," y }'
+}
+# Waits (3 s at most) for the window to reach a size.
+wait_for_size() {
+    for _ in $(seq 30); do
+        [ "$(window_size "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# The brightest channel of the window's picture, 0 for all black.
+window_brightness() {
+    DISPLAY=$display import -window "$1" "$work/shot.png" 2>/dev/null &&
+        convert "$work/shot.png" -format '%[fx:maxima]' info: 2>/dev/null
+}
+lit() { awk -v brightness="${1:-0}" 'BEGIN { exit !(brightness > 0) }'; }
+window_key() { DISPLAY=$display xdotool key --window "$1" "$2" 2>/dev/null; }
+
+# Waits (10 s at most) for a process started here; its status in $code.
+wait_exit_or_kill() {
+    wait_exit "$1" && return
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
+# The dialogue answered 'n', up to the show in its window (id in $window).
+show_without_sound() {
+    wait_for_text "[Y/n]:" || {
+        problem "no dialogue"
+        return 1
+    }
+    keys n
+    window=$(window_id) || {
+        problem "no window"
+        return 1
+    }
+}
+
+# ---- the command line ----------------------------------------------------
+
+# --help and --version print and end, with no display and no terminal
+# touched: nothing is started.
+for option in --help --version; do
+    row_dir=$(row_folder "option$option")
+    row_begin "intro $option: prints, exit 0, nothing started" "$row_dir"
+    (cd "$row_dir" && ulimit -c unlimited && env -u DISPLAY -u WAYLAND_DISPLAY "$intro" "$option" \
+        </dev/null >"$row_dir.out" 2>"$row_dir.err")
+    expect_exit 0 $?
+    if [ "$option" = --help ]; then
+        expect_text "$row_dir.out" "usage: intro [--fullscreen] [--scale N] [--no-aspect]"
+        expect_text "$row_dir.out" "--no-aspect"
+    else
+        expect_text "$row_dir.out" "intro 2.0"
+    fi
+    [ -s "$row_dir.err" ] && problem "wrote to standard error: $(head -2 "$row_dir.err")"
+    expect_no_text "$row_dir.out" "[Y/n]"
+    row_end
+done
+
+# A wrong argument is an error of use: its line and the usage, exit 64,
+# before any dialogue, in a terminal left as it was.
+wrong_options=("--bogus" "--scale 0" "--scale" "--scale 17" "stray")
+for wrong in "${wrong_options[@]}"; do
+    row_dir=$(row_folder "wrong-${wrong// /-}")
+    row_begin "intro $wrong: usage line, exit 64, no dialogue" "$row_dir"
+    read -r -a intro_options <<<"$wrong"
+    start_intro
+    finish_intro 64
+    expect_text "$row_dir.out" "usage: intro"
+    expect_no_text "$row_dir.out" "[Y/n]"
+    intro_options=()
+    row_end
+done
+
+# The window's size at the start: N x 320x240, or N x 320x200 with square
+# pixels; the picture fills it either way.
+size_rows=("--scale 2:640x480" "--no-aspect:960x600" "--scale 1 --no-aspect:320x200" ":960x720")
+for size_row in "${size_rows[@]}"; do
+    options=${size_row%:*}
+    want=${size_row#*:}
+    row_dir=$(row_folder "size-${options// /}")
+    row_begin "intro ${options:-(no options)}: the window opens at $want, the picture in all of it" "$row_dir"
+    read -r -a intro_options <<<"$options"
+    start_intro SDL_AUDIODRIVER=dummy
+    if show_without_sound; then
+        sleep 2
+        size=$(window_size "$window")
+        [ "$size" = "$want" ] || problem "window is $size, expected $want"
+        # The frame round the scroller is lit from the first frame: its
+        # corners lie near the window's left and right edges.
+        if DISPLAY=$display import -window "$window" "$work/size.png" 2>/dev/null; then
+            columns=$(convert "$work/size.png" -threshold 1% -trim -format '%w' info: 2>/dev/null)
+            [ "${columns:-0}" -ge $((${want%x*} * 9 / 10)) ] ||
+                problem "the picture is $columns columns wide in a window ${want%x*} wide"
+        fi
+        keys q
+    fi
+    finish_intro 0
+    expect_text "$row_dir.out" "It is over now!"
+    intro_options=()
+    row_end
+done
+
+# ---- full screen -----------------------------------------------------------
+
+# Alt+Enter in the window: the whole screen, and back to the window's old
+# size and place; F11 the same. With no window manager the window takes the
+# screen itself.
+full_screen_row() {
+    local how=$1
+    row_dir=$(row_folder "full-screen-$how")
+    row_begin "full screen by $how, no window manager: the screen's size, then the old window back" "$row_dir"
+    start_intro SDL_AUDIODRIVER=dummy
+    if show_without_sound; then
+        local place
+        place=$(window_place "$window")
+        if [ "$how" = terminal ]; then
+            # The terminal sends Alt+Enter as ESC CR.
+            keys M-Enter
+        else
+            window_key "$window" "$how"
+        fi
+        wait_for_size "$window" "$screen_size" ||
+            problem "full screen is $(window_size "$window"), expected $screen_size"
+        [ "$(window_place "$window")" = "0,0" ] || problem "full screen stands at $(window_place "$window")"
+        window_open || problem "the show ended"
+        if [ "$how" = terminal ]; then
+            keys M-Enter
+        else
+            window_key "$window" "$how"
+        fi
+        wait_for_size "$window" 960x720 || problem "back from full screen at $(window_size "$window")"
+        [ "$(window_place "$window")" = "$place" ] ||
+            problem "back at $(window_place "$window"), was at $place"
+        keys q
+    fi
+    finish_intro 0
+    expect_text "$row_dir.out" "It is over now!"
+    row_end
+}
+full_screen_row alt+Return
+full_screen_row F11
+full_screen_row terminal
+
+row_dir=$(row_folder "full-screen-option")
+row_begin "intro --fullscreen: the show opens on the whole screen" "$row_dir"
+intro_options=(--fullscreen)
+start_intro SDL_AUDIODRIVER=dummy
+if show_without_sound; then
+    wait_for_size "$window" "$screen_size" ||
+        problem "the window is $(window_size "$window"), expected $screen_size"
+    keys q
+fi
+finish_intro 0
+intro_options=()
+row_end
+
+# With a window manager, full screen is the manager's to make.
+if command -v openbox >/dev/null 2>&1; then
+    row_dir=$(row_folder "full-screen-manager")
+    row_begin "full screen under a window manager: the screen's size, then the old size back" "$row_dir"
+    DISPLAY=$display openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    manager=$!
+    sleep 1
+    start_intro SDL_AUDIODRIVER=dummy
+    if show_without_sound; then
+        sleep 0.5
+        before=$(window_size "$window")
+        window_key "$window" alt+Return
+        wait_for_size "$window" "$screen_size" ||
+            problem "full screen is $(window_size "$window"), expected $screen_size"
+        window_key "$window" alt+Return
+        wait_for_size "$window" "$before" || problem "back at $(window_size "$window"), was $before"
+        keys q
+    fi
+    finish_intro 0
+    kill "$manager" 2>/dev/null
+    wait "$manager" 2>/dev/null
+    row_end
+else
+    row_skip "full screen under a window manager" "openbox is not installed"
+fi
+
+# ---- the pointer -------------------------------------------------------------
+
+row_dir=$(row_folder "pointer")
+row_begin "the pointer: shown while it moves, hidden 2 s after, always hidden in full screen" "$row_dir"
+start_intro SDL_AUDIODRIVER=dummy
+if show_without_sound; then
+    DISPLAY=$display xdotool mousemove --window "$window" 200 200
+    sleep 0.5
+    [ "$(x_helper pointer)" = shown ] || problem "hidden while moving"
+    sleep 2.5
+    [ "$(x_helper pointer)" = hidden ] || problem "still shown 3 s after the last motion"
+    DISPLAY=$display xdotool mousemove --window "$window" 300 250
+    sleep 0.5
+    [ "$(x_helper pointer)" = shown ] || problem "hidden after moving again"
+    window_key "$window" alt+Return
+    wait_for_size "$window" "$screen_size"
+    DISPLAY=$display xdotool mousemove 500 400
+    sleep 0.5
+    [ "$(x_helper pointer)" = hidden ] || problem "shown in full screen"
+    keys q
+fi
+finish_intro 0
+row_end
+
+# ---- the Pause key -----------------------------------------------------------
+
+# Pause holds the PC: no retrace (the pacing log has a gap as long as the
+# pause), the music silent; the key that ends it is not typed, so the show
+# goes on; afterwards the refreshes come at their pace, none made up.
+row_dir=$(row_folder "pause")
+row_begin "Pause: the show and its music stand still; the next key only ends the pause" "$row_dir"
+start_intro SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=$row_dir.audio" "INTRO_PACING_LOG=$row_dir.pacing"
+if wait_for_text "[Y/n]:"; then
+    keys Enter && sleep 0.2 && keys Enter && sleep 0.2 && keys Enter
+    if window=$(window_id); then
+        sleep 2
+        window_key "$window" Pause
+        sleep 2
+        window_key "$window" x
+        sleep 1
+        window_open || problem "the key that ended the pause ended the show"
+        sleep 1
+        keys q
+    else
+        problem "no window"
+    fi
+else
+    problem "no dialogue"
+fi
+finish_intro 0
+expect_text "$row_dir.out" "It is over now!"
+if [ -s "$row_dir.pacing" ]; then
+    # Retrace times in ns, one a line (after any header): the longest gap,
+    # and the shortest of the 50 intervals after it.
+    read -r longest shortest_after < <(awk '$1 ~ /^[0-9]+$/ { t[n++] = $1 }
+        END {
+            for (i = 1; i < n; i++) if (t[i] - t[i - 1] > gap) { gap = t[i] - t[i - 1]; at = i }
+            low = 1e18
+            for (i = at + 1; i < n && i <= at + 50; i++) if (t[i] - t[i - 1] < low) low = t[i] - t[i - 1]
+            printf "%d %d\n", gap / 1e6, low / 1e6
+        }' "$row_dir.pacing")
+    [ "${longest:-0}" -ge 1500 ] || problem "longest gap between retraces ${longest:-?} ms, expected the pause's 2 s"
+    [ "${shortest_after:-0}" -ge 10 ] || problem "refreshes made up after the pause: an interval of ${shortest_after:-?} ms"
+else
+    problem "no pacing log"
+fi
+if [ -s "$row_dir.audio" ]; then
+    # The device's 16-bit samples, one channel at 44.1 kHz: the longest run
+    # of silence, in ms.
+    silence=$(od -An -v -td2 -w2 "$row_dir.audio" |
+        awk '$1 == 0 { run++; if (run > most) most = run; next } { run = 0 } END { print int(most / 44.1) }')
+    [ "${silence:-0}" -ge 1500 ] || problem "the music went on during the pause (longest silence ${silence:-?} ms)"
+else
+    problem "no audio written"
+fi
+row_end
+
+# ---- Alt with a key in the terminal ----------------------------------------
+
+# Alt+, arrives as ESC and ','. As two keys the ESC would answer the
+# first question and ',' the port; as one, only the first is answered.
+row_dir=$(row_folder "alt-key")
+row_begin "Alt+key in the terminal is one key: it answers one question" "$row_dir"
+start_intro SDL_AUDIODRIVER=dummy
+if wait_for_text "[Y/n]:"; then
+    keys M-,
+    wait_for_text "IO-address" 3 || problem "the first question was not answered"
+    sleep 0.5
+    if pane | grep -qF "[1,2,...7]:"; then
+        problem "the IRQ question came: the ESC was a key of its own"
+    fi
+    keys C-c
+else
+    problem "no dialogue"
+fi
+finish_intro 255
+row_end
+
+# ---- without a terminal, the window is the whole PC ------------------------
+
+# Each ends on its last screen, which stays in the window until a key or
+# the close button: the farewell, a runtime error with its line, the card
+# that is not there.
+no_terminal_row() {
+    local name=$1 answers=$2 want=$3 text=$4 ending=$5 damage=$6
+    row_dir=$(row_folder "no-terminal-${name// /-}")
+    [ -n "$damage" ] && rm -f "$row_dir/$damage"
+    row_begin "no terminal, $name: the last screen stays until $ending, exit $want" "$row_dir"
+    (cd "$row_dir" && ulimit -c unlimited &&
+        DISPLAY=$display SDL_AUDIODRIVER=dummy exec setsid "$intro" </dev/null >"$row_dir.out" 2>&1) &
+    local pid=$! answer
+    if window=$(window_id); then
+        for answer in $answers; do
+            sleep 0.3
+            window_key "$window" "$answer"
+        done
+        sleep 1.5
+        if ! kill -0 "$pid" 2>/dev/null; then
+            problem "the window closed with the program"
+        elif ! lit "$(window_brightness "$window")"; then
+            problem "the window is black at the end"
+        elif [ "$ending" = "the close button" ]; then
+            x_helper close "$window"
+        else
+            window_key "$window" space
+        fi
+    else
+        problem "no window"
+    fi
+    wait_exit_or_kill "$pid"
+    expect_exit "$want" "$code"
+    expect_text "$row_dir.out" "$text"
+    row_end
+}
+no_terminal_row farewell "n q" 0 "It is over now!" "a key" ""
+no_terminal_row "missing picture" "n" 2 "Runtime error 002" "a key" intro6.dat
+no_terminal_row "wrong port" "Return 1 7" 1 "Couldn't initialize SoundBlaster, tampio!" "the close button" ""
+
+faults_summary
