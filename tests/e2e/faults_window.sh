@@ -320,17 +320,17 @@ fi
 finish_intro 0
 expect_text "$row_dir.out" "It is over now!"
 if [ -s "$row_dir.pacing" ]; then
-    # Retrace times in ns, one a line (after any header): the longest gap,
-    # and the shortest of the 50 intervals after it.
-    read -r longest shortest_after < <(awk '$1 ~ /^[0-9]+$/ { t[n++] = $1 }
+    # Retrace times in ns, one a line: the longest gap, and how many
+    # retraces came in the second after it (70 at the display's pace; the
+    # pause's 140 more if it were made up).
+    read -r longest after < <(awk '$1 ~ /^[0-9]+$/ { t[n++] = $1 }
         END {
             for (i = 1; i < n; i++) if (t[i] - t[i - 1] > gap) { gap = t[i] - t[i - 1]; at = i }
-            low = 1e18
-            for (i = at + 1; i < n && i <= at + 50; i++) if (t[i] - t[i - 1] < low) low = t[i] - t[i - 1]
-            printf "%d %d\n", gap / 1e6, low / 1e6
+            for (i = at; i < n && t[i] - t[at] < 1e9; i++) count++
+            printf "%d %d\n", gap / 1e6, count
         }' "$row_dir.pacing")
     [ "${longest:-0}" -ge 1500 ] || problem "longest gap between retraces ${longest:-?} ms, expected the pause's 2 s"
-    [ "${shortest_after:-0}" -ge 10 ] || problem "refreshes made up after the pause: an interval of ${shortest_after:-?} ms"
+    [ "${after:-999}" -le 75 ] || problem "refreshes made up after the pause: ${after:-?} in its first second"
 else
     problem "no pacing log"
 fi
