@@ -162,9 +162,14 @@ bool GifFile::addFrame(const uint8_t* pixels, const uint8_t (*colours)[3], std::
     out.clear();
     // The frame's delay; it replaces the one before and keeps what it does
     // not cover (it covers everything).
-    out.insert(out.end(), {0x21, 0xF9, 0x04, 0x04});
+    // Byte by byte: a short list inserted into the emptied vector is inlined
+    // into a copy that the array-bounds warning wrongly takes for an overrun.
+    for (const uint8_t byte : {0x21, 0xF9, 0x04, 0x04}) {
+        out.push_back(byte);
+    }
     putWord(out, gifFrameDelay(frames_));
-    out.insert(out.end(), {0x00, 0x00});
+    out.push_back(0x00);
+    out.push_back(0x00);
     // The whole screen, with a 256-entry colour table of its own.
     out.push_back(0x2C);
     putWord(out, 0);
