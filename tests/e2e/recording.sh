@@ -52,6 +52,10 @@ identify -verbose "$folder/show.gif[0]" | grep -q "Iterations: 0" || fail "the G
 (cd "$folder" && "$capture" --keys n --frames 5 --gif missing/show.gif >/dev/null 2>"$work/err")
 code=$?
 [ "$code" -eq 73 ] || fail "a GIF that cannot be written exits $code, not 73"
+(cd "$folder" && "$capture" --keys n --frames 5 --snap 50 --gif none.gif >/dev/null 2>"$work/err")
+code=$?
+[ "$code" -eq 73 ] && [ ! -e "$folder/none.gif" ] ||
+    fail "a GIF of no frames exits $code and leaves $(ls "$folder" | grep none)"
 
 if "$capture" --video "$work/probe.mkv" --keys n 2>&1 | grep -q "not built in"; then
     echo "intro-capture --gif: all cases passed; --video skipped: built without the ffmpeg libraries"
@@ -179,6 +183,12 @@ for error in "${errors[@]}"; do
     [ "$code" -eq "$wanted" ] || fail "'$options' exits $code, not $wanted"
     grep -q "^intro-capture: " "$work/err" || fail "'$options' gives no reason"
 done
+# A program that stops before its show leaves no video.
+mkdir -p "$work/empty"
+(cd "$work/empty" && "$capture" --keys n --video show.mkv >/dev/null 2>&1)
+code=$?
+[ "$code" -eq 1 ] || fail "a show folder without data files exits $code, not the program's 1"
+[ -z "$(ls -A "$work/empty")" ] || fail "a program that never showed leaves $(ls -A "$work/empty")"
 # A write that fails part of the way through: the file size limit reached.
 (cd "$folder" && ulimit -f 200 && trap '' XFSZ &&
     "$capture" --keys '\r\r\r' --frames 400 --video show.mkv >/dev/null 2>"$work/err")

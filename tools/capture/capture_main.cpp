@@ -145,12 +145,19 @@ int main(int argc, char** argv)
     });
 
     const headless::RunResult result = headless::run(introMain);
-    if (frames.gif != nullptr && frames.failure.empty() && !result.waitedForKeyForever) {
-        gif.finish(frames.failure);
+    // A program that stopped before its show leaves no video and no GIF;
+    // its own exit code says why.
+    const bool runFinished = frames.failure.empty() && !result.waitedForKeyForever;
+    if (frames.gif != nullptr && runFinished) {
+        if (gif.framesAdded() > 0) {
+            gif.finish(frames.failure);
+        } else if (video == nullptr || video->framesDone() > 0) {
+            frames.failure = "no GIF: --snap chose none of the frames shown";
+        }
     }
     if (video != nullptr) {
         progress.finish();
-        if (frames.failure.empty() && !result.waitedForKeyForever) {
+        if (runFinished && video->framesDone() > 0) {
             video->finish(frames.failure);
         }
     }

@@ -76,7 +76,7 @@ bool takeVideo(std::string_view value, CaptureSettings& settings, std::string& w
 }
 
 // Up to 3840x2880, the largest picture H.264's levels allow at this rate.
-constexpr uint32_t kLargestScale = 12;
+constexpr uint32_t kLargestScale = VideoSettings::kLargestScale;
 
 bool takeScale(std::string_view value, CaptureSettings& settings, std::string& why)
 {

@@ -26,6 +26,8 @@ class GifFile {
     // components).
     bool addFrame(const uint8_t* pixels, const uint8_t (*colours)[3], std::string& why);
 
+    uint64_t framesAdded() const { return frames_; }
+
     // The trailer, then the final name.
     bool finish(std::string& why);
 

@@ -27,6 +27,7 @@ struct VideoSettings {
     VideoKind kind = VideoKind::lossless;
     // .mp4 only: the picture is scale*320 by scale*240.
     int scale = 4;
+    static constexpr int kLargestScale = 12;
     uint32_t audioRateHz = 0;
 };
 

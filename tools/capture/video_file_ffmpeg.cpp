@@ -1,7 +1,10 @@
 // The video file through the ffmpeg libraries: libavformat for the
-// container, libavcodec for the encoders, libswscale for the colour
-// conversion of the web kind and libswresample for its sound.
+// container, libavcodec for the encoders and libswresample for the web
+// kind's sound. The pictures are converted here, straight from the colour
+// indices: the colour table has only 256 entries to convert, and the
+// enlargement is whole blocks.
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +19,6 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include "tools/capture/colour_widening.h"
@@ -43,11 +45,9 @@ class FfmpegVideo final : public VideoFile {
   public:
     ~FfmpegVideo() override
     {
-        sws_freeContext(scaler_);
         swr_free(&resampler_);
         av_audio_fifo_free(soundQueue_);
         av_frame_free(&picture_);
-        av_frame_free(&wideRgb_);
         av_frame_free(&sound_);
         av_packet_free(&packet_);
         avcodec_free_context(&video_);
@@ -89,20 +89,6 @@ class FfmpegVideo final : public VideoFile {
             why = "out of memory";
             return false;
         }
-        if (!lossless) {
-            wideRgb_ = av_frame_alloc();
-            if (wideRgb_ == nullptr) {
-                why = "out of memory";
-                return false;
-            }
-            wideRgb_->format = AV_PIX_FMT_BGR0;
-            wideRgb_->width = video_->width;
-            wideRgb_->height = video_->height;
-            if (av_frame_get_buffer(wideRgb_, 0) < 0) {
-                why = "out of memory";
-                return false;
-            }
-        }
         // The MP4 writer opens the file again by this name to move its index
         // to the front.
         av_freep(&format_->url);
@@ -129,26 +115,14 @@ class FfmpegVideo final : public VideoFile {
 
     bool addFrame(const uint8_t* pixels, const uint8_t (*colours)[3], std::string& why) override
     {
-        uint32_t bgr0[256];
-        for (int entry = 0; entry < 256; ++entry) {
-            bgr0[entry] = static_cast<uint32_t>(widenedComponent(colours[entry][2])) |
-                          static_cast<uint32_t>(widenedComponent(colours[entry][1])) << 8 |
-                          static_cast<uint32_t>(widenedComponent(colours[entry][0])) << 16;
-        }
         if (av_frame_make_writable(picture_) < 0) {
             why = "out of memory";
             return false;
         }
         if (settings_.kind == VideoKind::lossless) {
-            fillRgb(picture_, pixels, bgr0);
+            fillRgb(picture_, pixels, colours);
         } else {
-            if (av_frame_make_writable(wideRgb_) < 0) {
-                why = "out of memory";
-                return false;
-            }
-            fillRgb(wideRgb_, pixels, bgr0);
-            sws_scale(scaler_, wideRgb_->data, wideRgb_->linesize, 0, wideRgb_->height,
-                      picture_->data, picture_->linesize);
+            fillYuv(picture_, pixels, colours);
         }
         picture_->pts = framesWritten_++;
         return encode(video_, videoStream_, picture_, why);
@@ -293,14 +267,6 @@ class FfmpegVideo final : public VideoFile {
             return false;
         }
         videoStream_->avg_frame_rate = video_->framerate;
-        scaler_ = sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, AV_PIX_FMT_YUV420P,
-                                 SWS_POINT, nullptr, nullptr, nullptr);
-        if (scaler_ == nullptr) {
-            why = "the colour conversion does not start";
-            return false;
-        }
-        sws_setColorspaceDetails(scaler_, sws_getCoefficients(SWS_CS_DEFAULT), 1,
-                                 sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
         return true;
     }
 
@@ -352,33 +318,71 @@ class FfmpegVideo final : public VideoFile {
         return true;
     }
 
-    // The colour indices through the table into 0RGB words, each pixel as
-    // many times across as the picture is wider, each row as many times
-    // down as its share of the height.
-    static void fillRgb(AVFrame* frame, const uint8_t* pixels, const uint32_t* bgr0)
+    // The colour indices through the table into 0RGB words.
+    static void fillRgb(AVFrame* frame, const uint8_t* pixels, const uint8_t (*colours)[3])
     {
-        const int across = frame->width / kWidth;
-        const uint8_t* previousRow = nullptr;
+        uint32_t bgr0[256];
+        for (int entry = 0; entry < 256; ++entry) {
+            bgr0[entry] = static_cast<uint32_t>(widenedComponent(colours[entry][2])) |
+                          static_cast<uint32_t>(widenedComponent(colours[entry][1])) << 8 |
+                          static_cast<uint32_t>(widenedComponent(colours[entry][0])) << 16;
+        }
+        for (int y = 0; y < kHeight; ++y) {
+            uint32_t* out = reinterpret_cast<uint32_t*>(frame->data[0] + y * frame->linesize[0]);
+            const uint8_t* in = pixels + y * kWidth;
+            for (int x = 0; x < kWidth; ++x) {
+                out[x] = bgr0[in[x]];
+            }
+        }
+    }
+
+    // One plane of the enlarged picture: each output pixel takes the value
+    // of the source pixel under its middle, so each source pixel becomes a
+    // sharp block. Chroma planes are half the size, one sample for each
+    // 2x2 block of the picture.
+    static void fillPlane(uint8_t* plane, int lineSize, int width, int height,
+                          const uint8_t* pixels, const uint8_t* valueOf)
+    {
+        int columns[kWidth * VideoSettings::kLargestScale];
+        for (int x = 0; x < width; ++x) {
+            columns[x] = (2 * x + 1) * kWidth / (2 * width);
+        }
         int previousSource = -1;
-        for (int y = 0; y < frame->height; ++y) {
-            uint8_t* row = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
-            // The source row under the output row's middle.
-            const int source = (2 * y + 1) * kHeight / (2 * frame->height);
+        for (int y = 0; y < height; ++y) {
+            uint8_t* row = plane + static_cast<ptrdiff_t>(y) * lineSize;
+            const int source = (2 * y + 1) * kHeight / (2 * height);
             if (source == previousSource) {
-                std::memcpy(row, previousRow, static_cast<size_t>(frame->width) * 4);
+                std::memcpy(row, row - lineSize, static_cast<size_t>(width));
                 continue;
             }
-            uint32_t* out = reinterpret_cast<uint32_t*>(row);
             const uint8_t* in = pixels + source * kWidth;
-            for (int x = 0; x < kWidth; ++x) {
-                const uint32_t colour = bgr0[in[x]];
-                for (int copy = 0; copy < across; ++copy) {
-                    *out++ = colour;
-                }
+            for (int x = 0; x < width; ++x) {
+                row[x] = valueOf[in[columns[x]]];
             }
-            previousRow = row;
             previousSource = source;
         }
+    }
+
+    // BT.709 in the limited range video sites expect, as the stream says.
+    static void fillYuv(AVFrame* frame, const uint8_t* pixels, const uint8_t (*colours)[3])
+    {
+        uint8_t luma[256];
+        uint8_t blue[256];
+        uint8_t red[256];
+        for (int entry = 0; entry < 256; ++entry) {
+            const double r = widenedComponent(colours[entry][0]) / 255.0;
+            const double g = widenedComponent(colours[entry][1]) / 255.0;
+            const double b = widenedComponent(colours[entry][2]) / 255.0;
+            const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+            luma[entry] = static_cast<uint8_t>(std::lround(16 + 219 * y));
+            blue[entry] = static_cast<uint8_t>(std::lround(128 + 224 * (b - y) / 1.8556));
+            red[entry] = static_cast<uint8_t>(std::lround(128 + 224 * (r - y) / 1.5748));
+        }
+        const int width = frame->width;
+        const int height = frame->height;
+        fillPlane(frame->data[0], frame->linesize[0], width, height, pixels, luma);
+        fillPlane(frame->data[1], frame->linesize[1], width / 2, height / 2, pixels, blue);
+        fillPlane(frame->data[2], frame->linesize[2], width / 2, height / 2, pixels, red);
     }
 
     // Input null: the resampler's last samples.
@@ -473,10 +477,8 @@ class FfmpegVideo final : public VideoFile {
     AVStream* videoStream_ = nullptr;
     AVStream* audioStream_ = nullptr;
     AVFrame* picture_ = nullptr;
-    AVFrame* wideRgb_ = nullptr;
     AVFrame* sound_ = nullptr;
     AVPacket* packet_ = nullptr;
-    SwsContext* scaler_ = nullptr;
     SwrContext* resampler_ = nullptr;
     AVAudioFifo* soundQueue_ = nullptr;
     int frameSamples_ = kAudioFrameSamples;
