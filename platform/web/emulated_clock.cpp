@@ -75,11 +75,6 @@ void waitWhileHeld()
 
 namespace web_pc {
 
-uint64_t emulatedNanoseconds()
-{
-    return clockNanoseconds;
-}
-
 void waitUntil(uint64_t nanoseconds)
 {
     if (nanoseconds <= clockNanoseconds) {

@@ -19,7 +19,9 @@ namespace {
 // A 640 KB PC with DOS and its drivers loaded leaves about this much to the
 // program.
 constexpr uint32_t kFreeConventionalBytes = 560 * 1024;
-// The BIOS buffer holds 15 keys; a link may carry no more than that.
+// A link's keys, escapes and all, as far as they fit here; the BIOS buffer
+// keeps the first 15 of them and drops the rest, as it drops keys typed
+// into a full buffer.
 constexpr int kMostKeysAhead = 256;
 constexpr int kStoppedNapMilliseconds = 1000000;
 

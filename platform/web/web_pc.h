@@ -15,7 +15,6 @@ namespace web_pc {
 // once the page's own clock, performance.now(), has reached the time waited
 // for. So every refresh of the emulated display is seen once, in order, and
 // the show runs at the display's 70.086 Hz on any screen.
-uint64_t emulatedNanoseconds();
 void waitUntil(uint64_t nanoseconds);
 
 // Gives the page a turn (its events, its painting) while the program waits

@@ -24,7 +24,8 @@ class VoiceStream extends AudioWorkletProcessor {
       if (data.samples) {
         this.chunks.push(data);
         this.queued += data.samples.length;
-        while (this.queued - this.chunks[0].samples.length > mostSamples) {
+        // The oldest chunk goes while the rest are more than enough.
+        while (this.queued - (this.chunks[0].samples.length - this.offset) > mostSamples) {
           this.queued -= this.chunks[0].samples.length - this.offset;
           this.chunks.shift();
           this.offset = 0;
