@@ -11,9 +11,10 @@
 //
 // A block's sample k at rate r is heard from start + k / r and has been
 // reached by start + (k + 1) / r; the stream goes from one sample to the
-// next in a straight line over that time, which smooths the card's steps
-// much as its output filter did. A block's bytes are copied when it is
-// scheduled, so the device's thread never reads the PC's memory.
+// next in a straight line over that time, which leaves far less of the
+// steps' harsh overtones than holding each sample would. A block's bytes are
+// copied when it is scheduled, so the device's thread never reads the PC's
+// memory.
 #pragma once
 
 #include <cstdint>
