@@ -124,13 +124,18 @@ other_ending_signal_row() {
 
 # The state letter of a process (T while it is stopped).
 process_state() { awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null; }
-wait_for_state() {
+# Tries a command until it succeeds, 5 s at most.
+wait_until() {
     for _ in $(seq 50); do
-        [ "$(process_state "$1")" = "$2" ] && return 0
+        "$@" && return 0
         sleep 0.1
     done
     return 1
 }
+in_state() { [ "$(process_state "$1")" = "$2" ]; }
+wait_for_state() { wait_until in_state "$@"; }
+modes_are() { [ "$(stty -F "$1" -g)" = "$2" ]; }
+pane_lacks() { ! pane | grep -qF -- "$1"; }
 
 # Under the pane's plain sh -c there is no job control: the kernel drops a
 # SIGTSTP (nobody could continue the job), and the program goes on, still
@@ -155,9 +160,8 @@ stop_without_job_control_row() {
         wait_for_state "$pid" T || problem "not stopped by SIGSTOP"
         echo "WRITTEN-WHILE-STOPPED" >"$tty"
         kill -CONT "$pid"
-        sleep 0.5
-        [ "$(stty -F "$tty" -g)" = "$raw" ] || problem "not raw after SIGCONT"
-        pane | grep -qF "WRITTEN-WHILE-STOPPED" && problem "the dialogue was not drawn again"
+        wait_until modes_are "$tty" "$raw" || problem "not raw after SIGCONT"
+        wait_until pane_lacks "WRITTEN-WHILE-STOPPED" || problem "the dialogue was not drawn again"
         pane | grep -qF "[Y/n]:" || problem "no dialogue after SIGCONT"
         keys C-c
     fi
@@ -193,8 +197,8 @@ job_control_row() {
             [ "$(stty -F "$tty" -g)" != "$raw" ] || problem "the terminal stays raw while the job is stopped"
         fi
         keys fg Enter
-        sleep 0.5
-        pane | grep -qF "Stopped" && problem "the dialogue was not drawn again after fg"
+        wait_until pane_lacks "Stopped" || problem "the dialogue was not drawn again after fg"
+        wait_until modes_are "$tty" "$raw" || problem "not raw again after fg"
         keys n
         if ! wait_for_window; then
             problem "no window after fg and 'n': the answer did not count as a key"
@@ -204,12 +208,12 @@ job_control_row() {
             wait_for_state "$pid" T && stopped=$((stopped + 1))
             wait_for_text "Stopped"
             keys fg Enter
-            sleep 0.5
+            wait_until modes_are "$tty" "$raw" || problem "not raw again after fg in the show"
         fi
         keys C-c
     fi
     [ "$stopped" = 2 ] || problem "the job stopped $stopped times of 2"
-    sleep 0.5
+    [ -n "$pid" ] && wait_until eval "! kill -0 $pid 2>/dev/null"
     keys "echo \$? >'$row_dir.exit'; stty -g >'$row_dir.stty.after'; echo; echo ROW-ENDED" Enter
     finish_intro 255
     expect_text "$row_dir.out" "^C"
