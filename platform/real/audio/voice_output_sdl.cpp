@@ -29,6 +29,7 @@
 #include "platform/real/audio/audio_hold.h"
 #include "platform/real/audio/card_timeline.h"
 #include "platform/real/audio/heard_stream.h"
+#include "platform/real/audio/piece_timing.h"
 #include "platform/real/audio/unheard_music.h"
 #include "platform/real/paused_time.h"
 #include "platform/voice/voice_output.h"
@@ -38,15 +39,6 @@ namespace {
 constexpr int kWantedRateHz = 44100;
 constexpr Uint16 kDeviceBufferFrames = 512;
 constexpr uint64_t kNanosecondsPerSecond = 1'000'000'000;
-
-// The stream holds no moment that the host's clock passed less than this
-// long ago: by then the program has scheduled everything that happens at it,
-// since the machine's clock runs at most 11 ms behind the host's.
-constexpr uint64_t kKnownAfterNanoseconds = 16'000'000;
-// Room for a device that asks for its next piece early, two of its buffers.
-constexpr uint64_t kEarlyRoomNanoseconds = 24'000'000;
-// How far a slow device may fall behind before it skips ahead.
-constexpr uint64_t kMostBehindNanoseconds = 200'000'000;
 
 struct Output {
     bool open = false;
@@ -82,28 +74,21 @@ void sleepUntilHost(uint64_t host)
     }
 }
 
-// The place for a stream whose next piece is to be heard now.
-uint64_t placeFor(uint64_t host)
-{
-    return host - kKnownAfterNanoseconds - kEarlyRoomNanoseconds;
-}
-
 void SDLCALL deviceWantsSound(void*, Uint8* stream, int bytes)
 {
     auto* samples = reinterpret_cast<int16_t*>(stream);
     const auto count = static_cast<uint32_t>(bytes) / 2;
     std::unique_lock lock(output.streamLock);
     real_pc::HeardStream& heard = *output.heard;
-    const uint64_t host = hostNanoseconds();
-    if (!heard.placed() || heard.nsAfter(count) + kKnownAfterNanoseconds + kEarlyRoomNanoseconds +
-                                   kMostBehindNanoseconds <
-                               host) {
-        heard.moveTo(placeFor(host));
+    const uint64_t start = heard.nextSampleNs();
+    const real_pc::PiecePlan plan =
+        real_pc::planPiece(heard.placed(), start, heard.nsAfter(count) - start, hostNanoseconds());
+    if (plan.move) {
+        heard.moveTo(plan.moveToNs);
     }
-    const uint64_t known = heard.nsAfter(count) + kKnownAfterNanoseconds;
-    if (known > host) {
+    if (plan.waitUntilHostNs != 0) {
         lock.unlock();
-        sleepUntilHost(known);
+        sleepUntilHost(plan.waitUntilHostNs);
         lock.lock();
     }
     heard.render(samples, count);
