@@ -122,6 +122,26 @@ TEST(HeardStream, ALateBlockKeepsItsPlaceInTime)
     EXPECT_EQ(silenceFrom(after, end), after.size() - end);
 }
 
+// A block replaces the one that plays from its own moment, even when both
+// were scheduled before the device heard either; with more waiting than
+// the stream holds, the oldest waiting one is replaced before it sounds.
+TEST(HeardStream, ABlockReplacesTheOneThatPlaysAtItsOwnMoment)
+{
+    HeardStream stream(kDeviceRate);
+    stream.moveTo(kOrigin);
+    stream.speaker(true, kOrigin);
+    const uint8_t values[] = {0x90, 0xA0, 0xB0, 0xC0};
+    for (int i = 0; i < 4; ++i) {
+        stream.play(steady(40, values[i]), kOrigin + (i + 1) * kMilli);
+    }
+    const std::vector<int16_t> heard = renderInPieces(stream, at(kOrigin + 6 * kMilli), 512);
+    // The first waited with two others when the fourth came.
+    EXPECT_EQ(heard[at(kOrigin + 1500'000)], 0);
+    EXPECT_EQ(heard[at(kOrigin + 2500'000)], 2 * 4096);
+    EXPECT_EQ(heard[at(kOrigin + 3500'000)], 3 * 4096);
+    EXPECT_EQ(heard[at(kOrigin + 4500'000)], 4 * 4096);
+}
+
 // The speaker only silences: the block goes on and ends on time.
 TEST(HeardStream, WithTheSpeakerOffTheBlockGoesOnUnheard)
 {

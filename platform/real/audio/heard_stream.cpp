@@ -61,8 +61,8 @@ void HeardStream::play(std::span<const uint8_t> bytes, uint64_t atNs)
 {
     int player = freePlayer();
     if (player < 0) {
-        // Two blocks already wait to be heard: the older one is replaced
-        // before a sample of it has sounded, so it never will.
+        // Every player holds a block still to be heard: the oldest waiting
+        // one gives way and is never heard.
         for (int i = 0; i < scheduledCount_; ++i) {
             if (scheduled_[i].change == Change::play) {
                 player = scheduled_[i].player;
@@ -70,6 +70,9 @@ void HeardStream::play(std::span<const uint8_t> bytes, uint64_t atNs)
                 break;
             }
         }
+    }
+    if (player < 0) {
+        return;
     }
     players_[player].begin(bytes, nullptr);
     schedule(Scheduled{atNs, Change::play, static_cast<uint8_t>(player)});
@@ -177,7 +180,9 @@ int16_t HeardStream::valueAt(uint64_t ns)
         if (reached > stretchReached_) {
             const uint64_t newly = reached - stretchReached_;
             const uint32_t count = newly < piece.count ? static_cast<uint32_t>(newly) : piece.count;
-            lastReached_ = piece.samples[count - 1];
+            if (count > 0) {
+                lastReached_ = piece.samples[count - 1];
+            }
             stretchReached_ += count;
             block.takeSamples(count);
             continue;
