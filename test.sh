@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Builds the intro twice, plainly and under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole test suite in both builds;
-# builds the web page once and tests it in a browser; builds the Release
-# type with both compilers (the unit tests run in the second one's build);
-# then gives the voice-data decoder a short fuzzing run.
+# UndefinedBehaviorSanitizer, and runs the whole test suite in both builds
+# (the plain one also builds the DOS PC and checks it in DOSBox); builds the
+# web page once and tests it in a browser; builds the Release type with both
+# compilers (the unit tests run in the second one's build); then gives the
+# voice-data decoder a short fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-60}
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_WERROR=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_WERROR=ON -DINTRO_DOS=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

@@ -50,6 +50,16 @@ extern TextScreen textScreen;
 // The 8x8 ROM font: row r of code c is RomFont[c][r], bit 7 the left pixel.
 extern const uint8_t RomFont[256][8];
 
+// The glyphs the ROM's character service draws: RomFont after power-on, or
+// another ROM's glyphs for codes 0..127 put in by romFontReplaceLowHalf.
+extern const uint8_t (*romGlyphs)[8];
+
+// Until the next power-on the ROM draws codes 0..127 with the given glyphs,
+// in the form in which the video service hands out its 8x8 font (INT 10h,
+// AX = 1130h, BH = 03h): 8 rows a code, bit 7 the left pixel. Codes 128..255
+// keep RomFont's.
+void romFontReplaceLowHalf(const uint8_t glyphs[128][8]);
+
 // Puts one key into the BIOS key buffer as the keyboard interrupt would:
 // character and scan code. Keys with a scan code above 84h are dropped, and
 // so is a key that finds the buffer full.

@@ -16,6 +16,7 @@ void powerOn(uint32_t freeConventionalBytes)
     dacWriteEntry = 0;
     dacWriteComponent = 0;
     dacWriteEntryAfterModeSet = 0;
+    romGlyphs = RomFont;
     consolePowerOn();
     keyboardPowerOn();
     retraceClockPowerOn();

@@ -9,7 +9,11 @@
 
 namespace machine {
 
+const uint8_t (*romGlyphs)[8] = RomFont;
+
 namespace {
+
+uint8_t replacedFont[256][8];
 
 constexpr int kBytesPerLine = 320;
 constexpr int kCellPixels = 8;
@@ -24,7 +28,7 @@ void romDrawCharacter(uint8_t character, int column, int row, uint8_t colour)
 {
     const uint32_t cellStart = static_cast<uint32_t>(kCellPixels * (kBytesPerLine * row + column));
     for (int line = 0; line < kCellPixels; ++line) {
-        const uint8_t bits = RomFont[character][line];
+        const uint8_t bits = romGlyphs[character][line];
         for (int pixel = 0; pixel < kCellPixels; ++pixel) {
             const bool set = (bits & (0x80 >> pixel)) != 0;
             const uint16_t offset = static_cast<uint16_t>(
@@ -32,6 +36,13 @@ void romDrawCharacter(uint8_t character, int column, int row, uint8_t colour)
             videoWindow[offset] = set ? colour : 0;
         }
     }
+}
+
+void romFontReplaceLowHalf(const uint8_t glyphs[128][8])
+{
+    std::memcpy(replacedFont, RomFont, sizeof replacedFont);
+    std::memcpy(replacedFont, glyphs, 128 * 8);
+    romGlyphs = replacedFont;
 }
 
 // The rows that come in at the bottom are blank: colour 0.

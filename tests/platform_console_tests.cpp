@@ -191,6 +191,34 @@ TEST_F(GraphicsConsole, DrawsTheGlyphInTheConsoleColourOverTheWholeCellOnly)
     EXPECT_EQ(line(1), "") << "the text screen is not written in graphics mode";
 }
 
+// CAPTURE.COM saves a DOS PC's ROM font so that intro-capture draws the same
+// glyphs; codes from 128 on and the next power-on keep our own.
+TEST_F(GraphicsConsole, AnotherRomsLowHalfIsDrawnUntilPowerOn)
+{
+    uint8_t glyphs[128][8] = {};
+    for (int row = 0; row < 8; ++row) {
+        glyphs['A'][row] = static_cast<uint8_t>(0x81 >> (row % 4));
+    }
+    headless::useRomFont(glyphs);
+    consoleSetColour(15);
+    consoleGotoXY(1, 1);
+    consoleWrite("A");
+    consoleGotoXY(2, 1);
+    consoleWrite("\x80");
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool set = (glyphs['A'][y] & (0x80 >> x)) != 0;
+            ASSERT_EQ(pixel(x, y), set ? 15 : 0) << x << "," << y;
+        }
+    }
+    expectGlyph(0x80, 2, 1, 15);
+
+    SetUp();
+    consoleSetColour(15);
+    consoleWrite("A");
+    expectGlyph('A', 1, 1, 15);
+}
+
 TEST_F(GraphicsConsole, EveryWriteRepaintsTheCellAndMovesTheCursorOn)
 {
     consoleGotoXY(1, 1);

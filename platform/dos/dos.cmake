@@ -1,7 +1,9 @@
 # The DOS PC: INTRO.COM and CAPTURE.COM, flat .COM images of the intro's own
 # parts built by the host's g++ in 16-bit mode, and our real-mode
 # CT-VOICE.DRV assembled by nasm, with the data files beside them in
-# run-dos/. Built only when asked for (--target dos) or by the DOS checks.
+# run-dos/. Built only when asked for: --target dos, or INTRO_DOS=ON, which
+# builds it with everything else and adds its DOSBox checks to the tests.
+option(INTRO_DOS "Build the DOS PC with the rest and check it in DOSBox" OFF)
 set(DOS_RUN_DIR ${CMAKE_BINARY_DIR}/run-dos)
 set(DOS_OBJECT_DIR ${CMAKE_BINARY_DIR}/dos-objects)
 set(DOS_DIR ${CMAKE_SOURCE_DIR}/platform/dos)
@@ -110,6 +112,10 @@ foreach(data intro6.dat music)
     list(APPEND DOS_OUTPUTS ${DOS_RUN_DIR}/${data})
 endforeach()
 
-add_custom_target(dos DEPENDS ${DOS_OUTPUTS})
+if(INTRO_DOS)
+    add_custom_target(dos ALL DEPENDS ${DOS_OUTPUTS})
+    set(INTRO_DOS_CHECKS ON)
+else()
+    add_custom_target(dos DEPENDS ${DOS_OUTPUTS})
+endif()
 add_dependencies(dos picture_data music_data)
-set(INTRO_DOS_BUILD ON)

@@ -31,6 +31,11 @@ struct PowerOnSettings {
 // removed and the retrace runs free; the machine's watchers stay.
 void powerOn(const PowerOnSettings& settings = {});
 
+// Until the next power-on, the display ROM draws codes 0..127 with another
+// PC's glyphs: 1,024 bytes, 8 rows a code, bit 7 the left pixel, as the
+// video service hands out its 8x8 font (INT 10h, AX = 1130h, BH = 03h).
+void useRomFont(const uint8_t glyphs[128][8]);
+
 // Keys typed ahead, as the keyboard interrupt puts them in the BIOS buffer.
 void typeKey(uint8_t character, uint8_t scanCode);
 // Each character as a key of a US keyboard (Enter is '\r').
@@ -98,6 +103,11 @@ const uint8_t (*colourTable())[3]; // 256 entries, 6-bit components
 // c widened to (c << 2) | (c >> 4), with the 5:6 pixel aspect of 320x200 on
 // a 4:3 screen. False when the file cannot be written.
 bool writeFramePng(const std::string& path);
+
+// The 64,000 shown bytes of the display window, then the colour table as
+// 768 bytes (red, green, blue of entry 0 first, each 0..63): the form of
+// CAPTURE.COM's FRAME.BIN on the DOS PC. False when it cannot be written.
+bool writeFrameBin(const std::string& path);
 
 // Virtual time since power-on.
 uint64_t nowNanoseconds();

@@ -99,6 +99,11 @@ void holdRetrace(bool held)
     machine::holdRetrace(held);
 }
 
+void useRomFont(const uint8_t glyphs[128][8])
+{
+    machine::romFontReplaceLowHalf(glyphs);
+}
+
 void onKeyRead(std::function<void(uint32_t reads)> observer)
 {
     keyReadObserver = std::move(observer);

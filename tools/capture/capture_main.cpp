@@ -49,13 +49,20 @@ struct FrameWriter {
             !gif->addFrame(headless::frameBuffer(), headless::colourTable(), failure)) {
             return;
         }
-        if (settings.pngFolder.empty()) {
+        write(settings.pngFolder, frame, "png", headless::writeFramePng);
+        write(settings.binFolder, frame, "bin", headless::writeFrameBin);
+    }
+
+    void write(const std::string& folder, uint32_t frame, const char* extension,
+               bool (*writeFrame)(const std::string& path))
+    {
+        if (folder.empty() || !failure.empty()) {
             return;
         }
         char name[32];
-        std::snprintf(name, sizeof name, "frame-%06u.png", static_cast<unsigned>(frame));
-        const std::string path = (std::filesystem::path(settings.pngFolder) / name).string();
-        if (!headless::writeFramePng(path)) {
+        std::snprintf(name, sizeof name, "frame-%06u.%s", static_cast<unsigned>(frame), extension);
+        const std::string path = (std::filesystem::path(folder) / name).string();
+        if (!writeFrame(path)) {
             failure = "cannot write " + path;
         }
     }
@@ -77,18 +84,24 @@ int main(int argc, char** argv)
     case CommandLine::run:
         break;
     }
-    if (!settings.pngFolder.empty()) {
+    for (const std::string& folder : {settings.pngFolder, settings.binFolder}) {
+        if (folder.empty()) {
+            continue;
+        }
         std::error_code error;
-        std::filesystem::create_directories(settings.pngFolder, error);
+        std::filesystem::create_directories(folder, error);
         if (error) {
-            std::fprintf(stderr, "intro-capture: cannot make the folder %s: %s\n",
-                         settings.pngFolder.c_str(), error.message().c_str());
+            std::fprintf(stderr, "intro-capture: cannot make the folder %s: %s\n", folder.c_str(),
+                         error.message().c_str());
             return kCannotWrite;
         }
     }
 
     resetProgramState();
     headless::powerOn();
+    if (!settings.romFont.empty()) {
+        headless::useRomFont(reinterpret_cast<const uint8_t(*)[8]>(settings.romFont.data()));
+    }
     for (const TypedKey& key : settings.keys) {
         if (key.extended) {
             headless::typeExtendedKey(key.scanCode);

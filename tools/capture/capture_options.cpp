@@ -55,6 +55,16 @@ bool takePngFolder(std::string_view value, CaptureSettings& settings, std::strin
     return true;
 }
 
+bool takeBinFolder(std::string_view value, CaptureSettings& settings, std::string& why)
+{
+    if (value.empty()) {
+        why = "--bin needs a folder";
+        return false;
+    }
+    settings.binFolder = value;
+    return true;
+}
+
 bool takeSnaps(std::string_view value, CaptureSettings& settings, std::string& why)
 {
     return settings.snaps.parse(value, why);
@@ -100,6 +110,27 @@ bool takeGif(std::string_view value, CaptureSettings& settings, std::string& why
     return true;
 }
 
+// The glyphs a DOS PC's ROM hands out, as CAPTURE.COM saves them.
+bool takeRomFont(std::string_view value, CaptureSettings& settings, std::string& why)
+{
+    constexpr size_t kFontBytes = 128 * 8;
+    const std::string path(value);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        why = "--rom-font cannot open " + path;
+        return false;
+    }
+    settings.romFont.assign(kFontBytes + 1, 0);
+    const size_t size = std::fread(settings.romFont.data(), 1, settings.romFont.size(), file);
+    std::fclose(file);
+    if (size != kFontBytes) {
+        why = "--rom-font needs a file of 1024 bytes, the 8x8 glyphs of codes 0..127: " + path;
+        return false;
+    }
+    settings.romFont.resize(kFontBytes);
+    return true;
+}
+
 bool writeTextScreen(const char* path)
 {
     std::FILE* file = std::fopen(path, "wb");
@@ -124,8 +155,13 @@ constexpr Option kOptions[] = {
      "writes the graphics screen as DIR/frame-000000.png before the first frame and "
      "DIR/frame-NNNNNN.png after frame N",
      takePngFolder, nullptr},
-    {"--snap", "LIST", "which frames --png and --gif write, e.g. 0,1,100-110,32768 (default all)",
-     takeSnaps, nullptr},
+    {"--bin", "DIR",
+     "writes the same frames as --png would as DIR/frame-NNNNNN.bin: the 64,000 shown bytes, then "
+     "the colour table as 768 bytes of 0..63, as the DOS PC's CAPTURE.COM saves FRAME.BIN",
+     takeBinFolder, nullptr},
+    {"--snap", "LIST",
+     "which frames --png, --bin and --gif write, e.g. 0,1,100-110,32768 (default all)", takeSnaps,
+     nullptr},
     {"--video", "FILE",
      "the show with its music as a video, frame-exact at the display's 70.086 Hz: FILE.mkv is "
      "lossless (FFV1 at 320x200 with 5:6 pixels, FLAC), FILE.mp4 is for video sites (H.264 with "
@@ -133,10 +169,10 @@ constexpr Option kOptions[] = {
      takeVideo, nullptr},
     {"--scale", "N", "the .mp4 video's size: N*320 by N*240 pixels, sharp (default 4)", takeScale,
      nullptr},
-    {"--gif", "FILE",
-     "the frames --snap chooses as a looping animated GIF with the display's own colours, each "
-     "shown for one refresh (1 or 2 hundredths of a second, 1/70 s on average)",
-     takeGif, nullptr},
+    {"--rom-font", "FILE",
+     "the display ROM draws codes 0..127 with these 1024 bytes of 8x8 glyphs (8 rows a code, "
+     "bit 7 the left pixel), as a DOS PC's ROM hands them out, in place of our own font",
+     takeRomFont, nullptr},
     {"--screen", "FILE", "the 80x25 text screen when the program ends, trailing spaces removed",
      nullptr, writeTextScreen},
     {"--wav", "FILE", "what the voice driver played, mono 16-bit, sample-exact against the frames",

@@ -16,6 +16,8 @@ struct CaptureSettings {
     bool framesGiven = false;
     // Empty: no frames are written.
     std::string pngFolder;
+    // Empty: no raw frames are written.
+    std::string binFolder;
     FrameSelection snaps;
     // Empty: no video. The kind follows from the name's extension.
     std::string videoPath;
@@ -24,6 +26,9 @@ struct CaptureSettings {
     bool videoScaleGiven = false;
     // Empty: no animated GIF.
     std::string gifPath;
+    // Empty: the ROM draws with our own font. Otherwise 1,024 bytes, the
+    // 8x8 glyphs of codes 0..127.
+    std::vector<uint8_t> romFont;
     // What each output option writes once the program has stopped; false
     // with the reason when it could not.
     std::vector<std::function<bool(std::string& why)>> afterRun;

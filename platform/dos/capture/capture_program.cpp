@@ -1,0 +1,318 @@
+// CAPTURE.COM N KEYS: the intro on the DOS PC, recorded as intro-capture
+// records it on the headless PC. KEYS go into the BIOS key buffer before the
+// intro starts (escapes \r \n \t \e \\ \xHH, and \x00\xHH for the extended
+// key with scan code HH). Right after the pass of frame N (frame 0: before
+// the first pass) the program writes
+//   FRAME.BIN  the 64,000 shown bytes of the display window, then the colour
+//              table as 768 bytes, red, green and blue of entry 0 first,
+//              each 0..63, read back through ports 3C7h and 3C9h;
+//   FONT.BIN   the ROM's 8x8 glyphs of codes 0..127, 1,024 bytes, as the
+//              intro's glyph capture saw them;
+// and types a space after the pass of frame N (at least 1), so the show ends
+// as intro-capture's --frames N ends it. The exit code is the intro's.
+//
+// Frames are counted by the frame-loop watch's rules: start-up is done at
+// the first retrace poll in mode 13h, a pass ends at each key test in mode
+// 13h, and once a key has been read in mode 13h shutdown has begun.
+#include <cstdint>
+
+#include "platform/dos/dos_pc.h"
+#include "platform/keyboard_layout.h"
+#include "platform/pc.h"
+
+namespace {
+
+// The exit codes of sysexits.h, as intro-capture's.
+constexpr uint8_t kBadUsage = 64;
+constexpr uint8_t kCannotWrite = 73;
+
+constexpr uint32_t kCommandTail = 0x80;
+constexpr uint32_t kDisplayWindow = 0xA0000;
+constexpr uint16_t kShownBytes = 64000;
+constexpr uint16_t kDacReadIndexPort = 0x3C7;
+constexpr uint16_t kDacDataPort = 0x3C9;
+
+uint32_t frameToSave = 1;
+uint32_t passes = 0;
+bool showStarted = false;
+bool keyReadInGraphics = false;
+
+uint8_t colourTable[256 * 3];
+uint8_t commandTail[127];
+
+void say(const char* text)
+{
+    for (const char* c = text; *c != '\0'; ++c) {
+        dos::writeStandardOutput(*c);
+    }
+}
+
+[[noreturn]] void refuse(const char* why)
+{
+    say("CAPTURE: ");
+    say(why);
+    say("\r\nusage: CAPTURE N KEYS\r\n");
+    stopProgram(kBadUsage);
+}
+
+// Store keystroke: INT 16h, AH = 05h, CH = scan code, CL = character.
+// AL = 0 when the buffer took it.
+void typeKey(uint8_t character, uint8_t scanCode)
+{
+    uint16_t ax = 0x0500;
+    asm volatile("int $0x16"
+                 : "+a"(ax)
+                 : "c"(static_cast<uint16_t>((scanCode << 8) | character))
+                 : "memory", "cc");
+    if ((ax & 0xFF) != 0) {
+        refuse("the keyboard buffer is full");
+    }
+}
+
+// Create file: INT 21h, AH = 3Ch, CX = 0 (plain), DS:DX = name. Gives the
+// handle in AX.
+uint16_t createFile(const char* name)
+{
+    uint16_t ax = 0x3C00;
+    bool failed = false;
+    asm volatile("int $0x21"
+                 : "+a"(ax), "=@ccc"(failed)
+                 : "c"(uint16_t{0}), "d"(static_cast<uint16_t>(reinterpret_cast<uint32_t>(name)))
+                 : "memory");
+    if (failed) {
+        say("CAPTURE: cannot create ");
+        say(name);
+        say("\r\n");
+        stopProgram(kCannotWrite);
+    }
+    return ax;
+}
+
+// Write: INT 21h, AH = 40h, BX = handle, CX = count, DS:DX = the bytes.
+void writeFile(uint16_t handle, FarPointer bytes, uint16_t count)
+{
+    uint16_t ax = 0x4000;
+    bool failed = false;
+    asm volatile("pushw %%ds\n\t"
+                 "movw %[segment], %%ds\n\t"
+                 "int $0x21\n\t"
+                 "popw %%ds"
+                 : "+a"(ax), "=@ccc"(failed)
+                 : "b"(handle), "c"(count), "d"(bytes.offset), [segment] "S"(bytes.segment)
+                 : "memory");
+    if (failed || ax != count) {
+        say("CAPTURE: cannot write a file\r\n");
+        stopProgram(kCannotWrite);
+    }
+}
+
+void closeFile(uint16_t handle)
+{
+    DosFile file;
+    file.handle = static_cast<int16_t>(handle);
+    if (dosClose(file) != 0) {
+        say("CAPTURE: cannot close a file\r\n");
+        stopProgram(kCannotWrite);
+    }
+}
+
+FarPointer ours(const void* bytes)
+{
+    return FarPointer{dos::programSegment(),
+                      static_cast<uint16_t>(reinterpret_cast<uint32_t>(bytes))};
+}
+
+void saveFrame()
+{
+    asm volatile("outb %0, %1" : : "a"(uint8_t{0}), "Nd"(kDacReadIndexPort));
+    for (uint8_t& component : colourTable) {
+        asm volatile("inb %1, %0" : "=a"(component) : "Nd"(kDacDataPort));
+    }
+    const uint16_t handle = createFile("FRAME.BIN");
+    writeFile(handle, FarPointer{static_cast<uint16_t>(kDisplayWindow >> 4), 0}, kShownBytes);
+    writeFile(handle, ours(colourTable), sizeof colourTable);
+    closeFile(handle);
+}
+
+// Get font information: INT 10h, AX = 1130h, BH = 03h (the 8x8 font, codes
+// 0..127). Gives its address in ES:BP.
+FarPointer romFont()
+{
+    uint16_t segment = 0;
+    uint16_t offset = 0;
+    asm volatile("pushl %%ebp\n\t"
+                 "int $0x10\n\t"
+                 "movw %%es, %%ax\n\t"
+                 "movw %%bp, %%bx\n\t"
+                 "popl %%ebp\n\t"
+                 "pushw %%ds\n\t"
+                 "popw %%es"
+                 : "=a"(segment), "=b"(offset)
+                 : "a"(uint16_t{0x1130}), "b"(uint16_t{0x0300})
+                 : "ecx", "edx", "esi", "edi", "memory", "cc");
+    return FarPointer{segment, offset};
+}
+
+void saveFont()
+{
+    const uint16_t handle = createFile("FONT.BIN");
+    writeFile(handle, romFont(), 128 * 8);
+    closeFile(handle);
+}
+
+int hexDigit(uint8_t c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// One key of the script at text[*at], escapes decoded; *extended for the
+// \x00\xHH form, whose scan code comes back.
+uint8_t nextScriptCharacter(const uint8_t* text, int length, int* at)
+{
+    const uint8_t c = text[(*at)++];
+    if (c != '\\') {
+        return c;
+    }
+    if (*at >= length) {
+        refuse("a key script ends in a lone backslash");
+    }
+    const uint8_t escape = text[(*at)++];
+    switch (escape) {
+    case 'r':
+        return '\r';
+    case 'n':
+        return '\n';
+    case 't':
+        return '\t';
+    case 'e':
+        return 0x1B;
+    case '\\':
+        return '\\';
+    case 'x': {
+        const int high = *at < length ? hexDigit(text[*at]) : -1;
+        const int low = *at + 1 < length ? hexDigit(text[*at + 1]) : -1;
+        if (high < 0 || low < 0) {
+            refuse("\\x needs two hexadecimal digits");
+        }
+        *at += 2;
+        return static_cast<uint8_t>(high * 16 + low);
+    }
+    default:
+        refuse("unknown escape in the key script");
+    }
+}
+
+bool startsExtendedKey(const uint8_t* text, int length, int at)
+{
+    return at + 4 <= length && text[at] == '\\' && text[at + 1] == 'x' && text[at + 2] == '0' &&
+           text[at + 3] == '0';
+}
+
+void typeScript(const uint8_t* text, int length)
+{
+    int at = 0;
+    while (at < length) {
+        if (startsExtendedKey(text, length, at)) {
+            at += 4;
+            if (at >= length) {
+                refuse("\\x00 needs the scan code after it");
+            }
+            typeKey(0, nextScriptCharacter(text, length, &at));
+            continue;
+        }
+        const uint8_t character = nextScriptCharacter(text, length, &at);
+        uint8_t scanCode = 0;
+        if (character < 0x20 || character == 0x7F) {
+            scanCode = keyboard_layout::biosKeyOfControlCharacter(character).scanCode;
+        } else if (character < 0x80) {
+            scanCode = keyboard_layout::scanCodeOfAscii(character);
+        }
+        typeKey(character, scanCode);
+    }
+}
+
+// The command tail: a length byte, then the text after the program's name.
+void readCommandLine()
+{
+    // Its address is a constant the compiler would take for a null pointer's
+    // neighbour, so it is passed through a register it cannot see into.
+    const uint8_t* tail = dos::linearPointer(dos::segmentBase + kCommandTail);
+    asm("" : "+r"(tail));
+    const int length = tail[0] < sizeof commandTail ? tail[0] : sizeof commandTail;
+    for (int i = 0; i < length; ++i) {
+        commandTail[i] = tail[1 + i];
+    }
+    const uint8_t* text = commandTail;
+    int at = 0;
+    while (at < length && text[at] == ' ') {
+        ++at;
+    }
+    if (at == length || text[at] < '0' || text[at] > '9') {
+        refuse("N, the frame to save, is missing");
+    }
+    frameToSave = 0;
+    while (at < length && text[at] >= '0' && text[at] <= '9') {
+        frameToSave = frameToSave * 10 + static_cast<uint32_t>(text[at++] - '0');
+        if (frameToSave > 1000000) {
+            refuse("N is too large");
+        }
+    }
+    if (at < length && text[at] == ' ') {
+        ++at;
+    }
+    typeScript(text + at, length - at);
+}
+
+} // namespace
+
+namespace dos {
+
+void runProgram()
+{
+    readCommandLine();
+    introMain();
+}
+
+void noteShowEvent(ShowEvent event)
+{
+    if (!inGraphicsMode()) {
+        return;
+    }
+    switch (event) {
+    case ShowEvent::retracePoll:
+        if (!showStarted) {
+            showStarted = true;
+            saveFont();
+            if (frameToSave == 0) {
+                saveFrame();
+            }
+        }
+        break;
+    case ShowEvent::keyTest:
+        if (keyReadInGraphics) {
+            break;
+        }
+        ++passes;
+        if (passes == frameToSave) {
+            saveFrame();
+        }
+        if (passes == (frameToSave == 0 ? 1 : frameToSave)) {
+            typeKey(' ', keyboard_layout::scan::kSpace);
+        }
+        break;
+    case ShowEvent::keyRead:
+        keyReadInGraphics = true;
+        break;
+    }
+}
+
+} // namespace dos

@@ -1,0 +1,22 @@
+// The graphics screen as raw bytes, in the form CAPTURE.COM saves on the DOS
+// PC, so the two PCs' frames compare with cmp.
+#include <cstdio>
+#include <string>
+
+#include "platform/headless/headless.h"
+
+namespace headless {
+
+bool writeFrameBin(const std::string& path)
+{
+    constexpr size_t kShownBytes = 64000;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    bool written = std::fwrite(frameBuffer(), 1, kShownBytes, file) == kShownBytes;
+    written = written && std::fwrite(colourTable(), 3, 256, file) == 256;
+    return std::fclose(file) == 0 && written;
+}
+
+} // namespace headless
