@@ -171,6 +171,11 @@ void consoleShowCursor()
     setRomCursor(cursorColumn, cursorRow);
 }
 
+void consoleFollowModeSwitch()
+{
+    readRomCursor(&cursorColumn, &cursorRow);
+}
+
 } // namespace dos
 
 void consoleInit()

@@ -44,6 +44,7 @@ void setVideoMode(uint8_t mode)
                  : "a"(uint16_t{mode})
                  : "ebx", "ecx", "edx", "esi", "edi", "memory", "cc");
     dos::videoMode = mode;
+    dos::consoleFollowModeSwitch();
 }
 
 uint8_t& videoMemory(uint16_t offset)

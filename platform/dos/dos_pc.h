@@ -52,7 +52,10 @@ void armCtrlBreak();
 // Puts back the break vectors the program found; called at every stop.
 void releaseCtrlBreak();
 
-// The console's cursor, 0-based, kept in step with the ROM's cursor.
+// The console's cursor, 0-based, kept in step with the ROM's cursor: shown
+// at the ROM's after each write, and taken from the ROM's after a mode
+// switch, which puts it at the top left.
 void consoleShowCursor();
+void consoleFollowModeSwitch();
 
 } // namespace dos

@@ -10,10 +10,16 @@ set -u
 
 DOS_RUN=${1:?usage: $0 DOS_RUN_FOLDER HOST_RUN_FOLDER}
 HOST_RUN=${2:?usage: $0 DOS_RUN_FOLDER HOST_RUN_FOLDER}
+DOS_RUN=$(realpath "$DOS_RUN")
+HOST_RUN=$(realpath "$HOST_RUN")
 capture=$HOST_RUN/intro-capture
 
 if ! command -v dosbox >/dev/null; then
     echo "skipped: dosbox is not installed"
+    exit 77
+fi
+if ! command -v nasm >/dev/null; then
+    echo "skipped: nasm is not installed"
     exit 77
 fi
 if [ ! -f "$DOS_RUN/INTRO.COM" ] || [ ! -f "$DOS_RUN/CAPTURE.COM" ]; then
@@ -32,6 +38,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The checks' own two DOS helpers: SCREEN.COM reads the text screen back,
+# KEYS.COM types ahead for the program that runs next.
+helpers=$work/helpers
+mkdir -p "$helpers"
+nasm -f bin -o "$helpers/SCREEN.COM" "$(dirname "${BASH_SOURCE[0]}")/screen_dump.asm" &&
+    nasm -f bin -o "$helpers/KEYS.COM" "$(dirname "${BASH_SOURCE[0]}")/type_keys.asm" || exit 1
+
 # A fixed speed, so that a loaded machine runs the same instructions per
 # emulated millisecond, only slower; the emulated PC's timing, which paces
 # the show and the card, is the same on every machine. 20,000 cycles are far
@@ -43,18 +56,20 @@ dos_drive() {
     local drive=$work/$1
     mkdir -p "$drive"
     cp "$DOS_RUN"/INTRO.COM "$DOS_RUN"/CAPTURE.COM "$DOS_RUN"/CT-VOICE.DRV \
-        "$DOS_RUN"/intro6.dat "$DOS_RUN"/music "$drive"/
+        "$DOS_RUN"/intro6.dat "$DOS_RUN"/music "$helpers"/*.COM "$drive"/
     echo "$drive"
 }
 
-# write_run_bat DRIVE COMMAND: RUN.BAT runs the command and writes its exit
-# code to EXIT.TXT. The DOSBox shell has no %ERRORLEVEL%; "if errorlevel N"
-# is true for codes of N and more, so the codes the programs give are asked
-# from the highest down.
+# write_run_bat DRIVE COMMAND...: RUN.BAT runs the commands, writes the last
+# one's exit code to EXIT.TXT and then the text screen to SCREEN.BIN. The
+# DOSBox shell has no %ERRORLEVEL%; "if errorlevel N" is true for codes of N
+# and more, so the codes the programs give are asked from the highest down.
 write_run_bat() {
-    local drive=$1 command=$2 code
+    local drive=$1 code
+    shift
     {
-        printf '@echo off\r\n%s\r\n' "$command"
+        printf '@echo off\r\n'
+        printf '%s\r\n' "$@"
         for code in 255 203 100 73 70 64 5 2 1; do
             printf 'if errorlevel %s goto e%s\r\n' "$code" "$code"
         done
@@ -62,7 +77,7 @@ write_run_bat() {
         for code in 255 203 100 73 70 64 5 2 1; do
             printf ':e%s\r\necho %s>EXIT.TXT\r\ngoto done\r\n' "$code" "$code"
         done
-        printf ':done\r\n'
+        printf ':done\r\nSCREEN.COM\r\n'
     } >"$drive/RUN.BAT"
 }
 
@@ -115,6 +130,14 @@ run_unattended() {
         dosbox -conf "$drive.conf" >"$drive.log" 2>&1
 }
 
+# screen_text DRIVE: the text screen RUN.BAT read back, as 25 lines with
+# their trailing spaces removed (intro-capture --screen's form).
+screen_text() {
+    [ -f "$1/SCREEN.BIN" ] || return 1
+    od -An -v -tu1 -w2 "$1/SCREEN.BIN" | awk '{ printf "%c", ($1 < 32 ? 32 : $1) } NR % 80 == 0 { printf "\n" }' |
+        sed 's/ *$//'
+}
+
 # exit_code DRIVE: what RUN.BAT wrote, or "none".
 exit_code() {
     if [ -f "$1/EXIT.TXT" ]; then
@@ -137,4 +160,70 @@ fail() {
 finish() {
     echo "$passed passed, $failed failed"
     [ "$failed" -eq 0 ]
+}
+
+# ---------------------------------------------------------------------------
+# DOSBox in a window of a private X server, for the checks that type keys
+# into it (xdotool) or take its picture.
+
+# shellcheck source=SCRIPTDIR/../e2e/support/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/support/x_session.sh"
+
+dosbox_pid=""
+dosbox_window=""
+
+# start_windowed DRIVE SECONDS: DOSBox in its window, its id in
+# $dosbox_window. DOSBox sometimes fails to open its window on a freshly
+# started X server, so a start that shows no window in 10 s is tried again,
+# three times in all. Sound goes to no device; wave captures still record.
+start_windowed() {
+    local drive=$1 seconds=$2 try
+    write_config "$drive"
+    if [ -z "$display" ]; then
+        start_private_xvfb 1280x1024x24 "$work/xvfb.log" || return 1
+        cleanup_steps+=(stop_private_xvfb)
+        cleanup_steps+=('[ -n "$dosbox_pid" ] && kill "$dosbox_pid" 2>/dev/null')
+    fi
+    for try in 1 2 3; do
+        DISPLAY=$display SDL_AUDIODRIVER=dummy timeout -k 5 "$seconds" \
+            dosbox -conf "$drive.conf" >"$drive.log" 2>&1 &
+        dosbox_pid=$!
+        for _ in $(seq 100); do
+            dosbox_window=$(DISPLAY=$display xdotool search --onlyvisible --name DOSBox 2>/dev/null | head -1)
+            [ -n "$dosbox_window" ] && return 0
+            kill -0 "$dosbox_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        echo "DOSBox showed no window (try $try): $(tail -2 "$drive.log" | tr '\n' ' ')"
+        kill "$dosbox_pid" 2>/dev/null
+        wait "$dosbox_pid" 2>/dev/null
+    done
+    return 1
+}
+
+# The window's title names the running program: "Program: INTRO".
+wait_for_program() {
+    local name=$1 tenths=$((${2:-10} * 10))
+    for _ in $(seq "$tenths"); do
+        DISPLAY=$display xdotool getwindowname "$dosbox_window" 2>/dev/null | grep -q "Program: *$name" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+dosbox_keys() {
+    DISPLAY=$display xdotool windowfocus --sync "$dosbox_window" 2>/dev/null
+    DISPLAY=$display xdotool key --window "$dosbox_window" "$@"
+}
+
+screenshot() {
+    DISPLAY=$display import -window "$dosbox_window" "$1"
+}
+
+# Waits for DOSBox to end; fails when its timeout had to stop it.
+wait_for_dosbox() {
+    local code=0
+    wait "$dosbox_pid" || code=$?
+    dosbox_pid=""
+    [ "$code" -ne 124 ] && [ "$code" -ne 137 ]
 }

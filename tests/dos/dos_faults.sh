@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The data-file faults on the DOS PC, with the real INTRO.COM in DOSBox: each
+# row ends with its line (on standard output, redirected to a file, or on the
+# text screen) and its exit code, as DOS's ERRORLEVEL reports it.
+#
+# Usage: dos_faults.sh DOS_RUN_FOLDER HOST_RUN_FOLDER
+# shellcheck source=SCRIPTDIR/dosbox.sh
+source "$(dirname "$0")/dosbox.sh"
+
+# name | damage | commands | where the line shows | line | exit code
+rows=(
+    "no picture|rm intro6.dat|KEYS.COM n;INTRO.COM > OUT.TXT|OUT.TXT|Runtime error 002 at |2"
+    "short picture|truncate -s -1 intro6.dat|KEYS.COM n;INTRO.COM > OUT.TXT|OUT.TXT|Runtime error 100 at |100"
+    "no driver|rm CT-VOICE.DRV|KEYS.COM n;INTRO.COM > OUT.TXT|screen|Couldn't load CT-VOICE.DRV|1"
+)
+
+started=$SECONDS
+for row in "${rows[@]}"; do
+    IFS='|' read -r name damage commands shows line code <<<"$row"
+    drive=$(dos_drive "${name// /-}")
+    (cd "$drive" && $damage)
+    IFS=';' read -r -a lines <<<"$commands"
+    write_run_bat "$drive" "${lines[@]}"
+    if ! run_unattended "$drive" 60; then
+        fail "$name: DOSBox did not finish in 60 s"
+        continue
+    fi
+    if [ "$shows" = screen ]; then
+        text=$(screen_text "$drive")
+    else
+        text=$(tr -d '\r' <"$drive/$shows" 2>/dev/null)
+    fi
+    got=$(exit_code "$drive")
+    if ! grep -qF -- "$line" <<<"$text"; then
+        fail "$name: no \"$line\" on the $shows; it holds: $(head -c 300 <<<"$text")"
+    elif [ "$got" != "$code" ]; then
+        fail "$name: ERRORLEVEL $got, not $code"
+    else
+        pass "$name: \"$(grep -F -- "$line" <<<"$text" | head -1)\", ERRORLEVEL $code"
+    fi
+done
+echo "DOSBox took $((SECONDS - started)) s"
+finish

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The real INTRO.COM in DOSBox's window, as a viewer runs it: the dialogue
+# answered n, the show on the screen, a key ends it, the farewell stands on
+# DOS's text screen as intro-capture's does, and ERRORLEVEL is 0. The
+# screenshots are kept beside the DOS build, in dos-screenshots/.
+#
+# Usage: dos_intro.sh DOS_RUN_FOLDER HOST_RUN_FOLDER
+# shellcheck source=SCRIPTDIR/dosbox.sh
+source "$(dirname "$0")/dosbox.sh"
+
+shots=$DOS_RUN/../dos-screenshots
+mkdir -p "$shots"
+started=$SECONDS
+
+drive=$(dos_drive intro)
+write_run_bat "$drive" INTRO.COM
+if ! start_windowed "$drive" 120; then
+    fail "DOSBox opened no window"
+    finish
+    exit
+fi
+if ! wait_for_program INTRO 20; then
+    fail "INTRO.COM did not start: $(tail -3 "$drive.log" | tr '\n' ' ')"
+fi
+screenshot "$shots/dialogue.png"
+dosbox_keys n
+# Three seconds of show: the blue pattern and the bars are out by then.
+sleep 3
+screenshot "$shots/show.png"
+colours=$(convert "$shots/show.png" -format %k info:)
+if [ "$colours" -ge 64 ]; then
+    pass "the show is on the screen: $colours colours in dos-screenshots/show.png"
+else
+    fail "the screen shows $colours colours, not the show (dos-screenshots/show.png)"
+fi
+dosbox_keys space
+if ! wait_for_dosbox; then
+    fail "DOSBox did not end after the key: the intro went on"
+fi
+
+code=$(exit_code "$drive")
+[ "$code" = 0 ] && pass "ERRORLEVEL 0 after the show" || fail "ERRORLEVEL $code after the show"
+
+host=$work/host
+mkdir -p "$host"
+cp "$HOST_RUN"/intro6.dat "$HOST_RUN"/music "$HOST_RUN"/CT-VOICE.DRV "$host"/
+(cd "$host" && "$capture" --keys n --screen expected.txt >/dev/null)
+if ! screen_text "$drive" >"$work/screen.txt"; then
+    fail "SCREEN.COM read no text screen back"
+elif diff -u "$host/expected.txt" "$work/screen.txt" >"$work/screen.diff"; then
+    pass "the farewell on DOS's text screen equals intro-capture's, line for line"
+else
+    fail "the text screen differs from intro-capture's: $(head -20 "$work/screen.diff")"
+fi
+# The first line's I, in column 15, is yellow on black.
+attribute=$(od -An -tu1 -j $((2 * 14 + 1)) -N1 "$drive/SCREEN.BIN" | tr -d ' ')
+[ "$attribute" = 14 ] && pass "the farewell's first line is yellow" ||
+    fail "the farewell's first line has attribute $attribute, not 14 (yellow)"
+echo "DOSBox took $((SECONDS - started)) s"
+finish
