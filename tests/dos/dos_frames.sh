@@ -46,7 +46,7 @@ for keys in "${answers[@]}"; do
         fi
         code=$(exit_code "$drive")
         if [ "$code" != 0 ] || [ ! -s "$drive/FRAME.BIN" ]; then
-            fail "answers $keys, frame $frame: CAPTURE.COM gave exit code $code and $(ls "$drive" | tr '\n' ' ')"
+            fail "answers $keys, frame $frame: CAPTURE.COM gave exit code $code: $(screen_text "$drive" | grep -v '^$' | head -3)"
             continue
         fi
         font=${font:-$drive/FONT.BIN}

@@ -39,7 +39,11 @@ if ! wait_for_dosbox; then
 fi
 
 code=$(exit_code "$drive")
-[ "$code" = 0 ] && pass "ERRORLEVEL 0 after the show" || fail "ERRORLEVEL $code after the show"
+if [ "$code" = 0 ]; then
+    pass "ERRORLEVEL 0 after the show"
+else
+    fail "ERRORLEVEL $code after the show"
+fi
 
 host=$work/host
 mkdir -p "$host"
@@ -54,7 +58,10 @@ else
 fi
 # The first line's I, in column 15, is yellow on black.
 attribute=$(od -An -tu1 -j $((2 * 14 + 1)) -N1 "$drive/SCREEN.BIN" | tr -d ' ')
-[ "$attribute" = 14 ] && pass "the farewell's first line is yellow" ||
+if [ "$attribute" = 14 ]; then
+    pass "the farewell's first line is yellow"
+else
     fail "the farewell's first line has attribute $attribute, not 14 (yellow)"
+fi
 echo "DOSBox took $((SECONDS - started)) s"
 finish

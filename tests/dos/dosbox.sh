@@ -12,6 +12,7 @@ DOS_RUN=${1:?usage: $0 DOS_RUN_FOLDER HOST_RUN_FOLDER}
 HOST_RUN=${2:?usage: $0 DOS_RUN_FOLDER HOST_RUN_FOLDER}
 DOS_RUN=$(realpath "$DOS_RUN")
 HOST_RUN=$(realpath "$HOST_RUN")
+# shellcheck disable=SC2034 # the sourcing script's
 capture=$HOST_RUN/intro-capture
 
 if ! command -v dosbox >/dev/null; then
@@ -166,8 +167,8 @@ finish() {
 # DOSBox in a window of a private X server, for the checks that type keys
 # into it (xdotool) or take its picture.
 
-# shellcheck source=SCRIPTDIR/../e2e/support/x_session.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../e2e/support/x_session.sh"
+# shellcheck source=scripts/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x_session.sh"
 
 dosbox_pid=""
 dosbox_window=""
@@ -182,6 +183,7 @@ start_windowed() {
     if [ -z "$display" ]; then
         start_private_xvfb 1280x1024x24 "$work/xvfb.log" || return 1
         cleanup_steps+=(stop_private_xvfb)
+        # shellcheck disable=SC2016 # expanded at exit, when the step runs
         cleanup_steps+=('[ -n "$dosbox_pid" ] && kill "$dosbox_pid" 2>/dev/null')
     fi
     for try in 1 2 3; do

@@ -169,6 +169,10 @@ constexpr Option kOptions[] = {
      takeVideo, nullptr},
     {"--scale", "N", "the .mp4 video's size: N*320 by N*240 pixels, sharp (default 4)", takeScale,
      nullptr},
+    {"--gif", "FILE",
+     "the frames --snap chooses as a looping animated GIF with the display's own colours, each "
+     "shown for one refresh (1 or 2 hundredths of a second, 1/70 s on average)",
+     takeGif, nullptr},
     {"--rom-font", "FILE",
      "the display ROM draws codes 0..127 with these 1024 bytes of 8x8 glyphs (8 rows a code, "
      "bit 7 the left pixel), as a DOS PC's ROM hands them out, in place of our own font",
