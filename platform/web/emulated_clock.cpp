@@ -3,9 +3,11 @@
 //
 // Emulated time t is due at the page time origin + t. A wait that ends late,
 // because the browser was busy or the tab hidden, is not made up with a
-// burst of frames: once it is more than a couple of refreshes late, the
+// burst of frames: once it is more than 100 ms (seven refreshes) late, the
 // origin moves so that the wait ends now, and the show carries on from
-// where it stood. While the page is hidden nothing is due at all.
+// where it stood. Shorter stalls are caught up, which keeps the show and
+// its sound in time with the page. While the page is hidden nothing is due
+// at all.
 #include <emscripten.h>
 
 #include <cmath>
@@ -18,8 +20,8 @@
 namespace {
 
 constexpr double kNanosecondsPerMillisecond = 1e6;
-// Two refreshes: a later wake-up is a stall, not lateness to catch up.
-constexpr double kLongestCaughtUpLatenessMilliseconds = 29.0;
+// Seven refreshes: a later wake-up is a stall, not lateness to catch up.
+constexpr double kLongestCaughtUpLatenessMilliseconds = 100.0;
 constexpr int kHiddenPageNapMilliseconds = 100;
 constexpr int kKeyWaitNapMilliseconds = 10;
 constexpr int kHeldNapMilliseconds = 5;

@@ -190,16 +190,22 @@ async function aViewersRun(browser) {
   await check("the worklet's 5 s of sound match intro-capture --wav (correlation >= 0.95)", async () => {
     const recording = await page.evaluate(count => window.introTest.recordAudio(count), 5 * kStreamRateHz);
     // Stream sample j stands for the time j / 44100 s, the recording's
-    // sample i for i / its rate; each recorded sample is held.
-    let sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, n = 0;
+    // sample i for i / its rate; each recorded sample is held. Where the
+    // worklet ran dry it played silence in place of the stream's next
+    // samples, which the correlation counts against it.
+    let sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, n = 0, dry = 0;
+    let index = recording.indices[0] - 1;
     recording.samples.forEach((x, k) => {
-      const i = Math.floor((recording.firstIndex + k) * wav.rateHz / kStreamRateHz);
+      index = recording.indices[k] >= 0 ? recording.indices[k] : index + 1;
+      dry += recording.indices[k] < 0 ? 1 : 0;
+      const i = Math.floor(index * wav.rateHz / kStreamRateHz);
       assert.ok(i < wav.samples.length, 'the recording runs past intro-capture\'s');
       const y = wav.samples[i];
       sx += x; sy += y; sxx += x * x; syy += y * y; sxy += x * y; ++n;
     });
     const correlation = (n * sxy - sx * sy) / Math.sqrt((n * sxx - sx * sx) * (n * syy - sy * sy));
-    console.log(`      correlation ${correlation.toFixed(4)} from stream sample ${recording.firstIndex}`);
+    console.log(`      correlation ${correlation.toFixed(4)} from stream sample ${recording.indices[0]}, ` +
+                `${dry} samples of silence where the worklet ran dry`);
     assert.ok(correlation >= 0.95, `correlation ${correlation}`);
   });
 
@@ -214,18 +220,18 @@ async function aViewersRun(browser) {
     await page.waitForTimeout(1000);
     const hiddenTo = await passes();
     assert.ok(hiddenTo - hiddenFrom <= 1, `${hiddenTo - hiddenFrom} passes while hidden`);
-    const shownAt = await page.evaluate(() => {
+    const shown = await page.evaluate(() => {
       delete document.hidden;
       document.dispatchEvent(new Event('visibilitychange'));
-      return performance.now();
+      return { at: performance.now(), passes: window.introTest.framePasses() };
     });
-    await page.waitForTimeout(300);
+    await waitFor(page, from => window.introTest.framePasses() >= from + 20, shown.passes,
+                  'the show to go on once shown again', 10000);
     const after = await page.evaluate(() => ({ at: performance.now(), passes: window.introTest.framePasses() }));
     // A burst would make up the second it was hidden: 70 passes at once.
-    const mostPasses = Math.ceil((after.at - shownAt) / 1000 * kRefreshHz) + 3;
-    assert.ok(after.passes - hiddenTo <= mostPasses,
-              `${after.passes - hiddenTo} passes in ${(after.at - shownAt).toFixed(0)} ms after showing again`);
-    assert.ok(after.passes - hiddenTo >= 5, 'the show goes on once shown again');
+    const mostPasses = Math.ceil((after.at - shown.at) / 1000 * kRefreshHz) + 3;
+    assert.ok(after.passes - shown.passes <= mostPasses,
+              `${after.passes - shown.passes} passes in ${(after.at - shown.at).toFixed(0)} ms after showing again`);
   });
 
   await check('a key ends the show: the farewell to the letter and exit code 0', async () => {

@@ -1,7 +1,10 @@
 // The canvas as the monitor: each picture the PC hands over is put into the
-// canvas at its own size, and the canvas is shown at 4:3 with sharp pixels,
-// as large as the page (or its frame) allows, in whole multiples of the
-// picture's width where they fit.
+// canvas at its own size, and the canvas is shown at 4:3, as large as the
+// page (or its frame) allows, in whole multiples of mode 13h's 320 pixels
+// where they fit. Both modes fill the same box, as on a monitor. Mode 13h's
+// pixels stay sharp; text mode's 720 columns are sharp too where the box is
+// a multiple of them, and smoothed where it is not, as an analogue monitor
+// would show them.
 'use strict';
 
 (() => {
@@ -10,13 +13,17 @@
   const endLine = document.getElementById('end');
   let image = null;
 
+  const graphicsWidth = 320;
+
   function fit() {
-    const width = canvas.width;
     const roomWidth = document.documentElement.clientWidth;
     const roomHeight = document.documentElement.clientHeight - endLine.offsetHeight;
     let shownWidth = Math.min(roomWidth, roomHeight * 4 / 3);
-    if (shownWidth >= width) shownWidth = Math.floor(shownWidth / width) * width;
-    canvas.style.width = Math.floor(shownWidth) + 'px';
+    if (shownWidth >= graphicsWidth) shownWidth = Math.floor(shownWidth / graphicsWidth) * graphicsWidth;
+    shownWidth = Math.floor(shownWidth);
+    const sharp = canvas.width === graphicsWidth || shownWidth % canvas.width === 0;
+    canvas.style.imageRendering = sharp ? 'pixelated' : 'auto';
+    canvas.style.width = shownWidth + 'px';
     canvas.style.height = Math.floor(shownWidth * 3 / 4) + 'px';
   }
 
@@ -28,7 +35,7 @@
   IntroPage.showPicture = (rgba, width, height) => {
     const now = performance.now();
     if (IntroPage.firstPictureAt === null) IntroPage.firstPictureAt = now;
-    if (IntroPage.firstShowPictureAt === null && width === 320) IntroPage.firstShowPictureAt = now;
+    if (IntroPage.firstShowPictureAt === null && width === graphicsWidth) IntroPage.firstShowPictureAt = now;
     if (canvas.width !== width || canvas.height !== height || image === null) {
       canvas.width = width;
       canvas.height = height;

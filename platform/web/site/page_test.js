@@ -27,9 +27,9 @@ if (IntroPage.inTestMode()) {
     mirror: () => document.getElementById('mirror').textContent,
     exitCode: () => IntroPage.exitCode,
     audioState: () => IntroPage.audioState(),
-    // What the worklet plays next, count samples, and the stream sample it
-    // began with.
+    // What the worklet plays next, count samples from the next one of the
+    // stream, each with its place in the stream (-1: silence, run dry).
     recordAudio: count => IntroPage.recordAudio(count)
-      .then(data => ({ samples: Array.from(data.samples), firstIndex: data.firstIndex })),
+      .then(data => ({ samples: Array.from(data.samples), indices: Array.from(data.indices) })),
   };
 }

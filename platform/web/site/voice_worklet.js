@@ -16,8 +16,7 @@ class VoiceStream extends AudioWorkletProcessor {
     this.offset = 0;
     this.queued = 0;
     this.playing = false;
-    // The test hook's recording: what was played, from the stream sample
-    // that came first in it.
+    // The test hook's recording of what was played.
     this.record = null;
     this.port.onmessage = event => {
       const data = event.data;
@@ -31,7 +30,8 @@ class VoiceStream extends AudioWorkletProcessor {
           this.offset = 0;
         }
       } else if (data.record) {
-        this.record = { wanted: data.record, samples: new Int16Array(data.record), count: 0, firstIndex: -1 };
+        this.record = { wanted: data.record, samples: new Int16Array(data.record),
+                        indices: new Float64Array(data.record), count: 0, started: false };
       }
     };
   }
@@ -61,16 +61,19 @@ class VoiceStream extends AudioWorkletProcessor {
     return true;
   }
 
+  // The recording starts with the first sample of the stream played; each
+  // sample keeps its place in the stream, -1 for the silence of running dry.
   keep(sample, index) {
     const record = this.record;
     if (record === null) return;
-    if (record.firstIndex < 0) {
+    if (!record.started) {
       if (index < 0) return;
-      record.firstIndex = index;
+      record.started = true;
     }
-    record.samples[record.count++] = sample;
-    if (record.count === record.wanted) {
-      this.port.postMessage({ recording: true, samples: record.samples, firstIndex: record.firstIndex });
+    record.samples[record.count] = sample;
+    record.indices[record.count] = index;
+    if (++record.count === record.wanted) {
+      this.port.postMessage({ recording: true, samples: record.samples, indices: record.indices });
       this.record = null;
     }
   }
