@@ -141,15 +141,44 @@ void waitOutPause()
 char graphicsModeLine[80];
 int graphicsModeLineLength = 0;
 
+// A line of the PC's own below the program's last, from the start of the
+// row after the cursor, wrapped at the screen's edge; the screen scrolls up
+// as the console's would.
+void putTextScreenLine(const char* line)
+{
+    machine::TextScreen& screen = machine::textScreen;
+    int row = screen.cursorColumn == 0 ? screen.cursorRow : screen.cursorRow + 1;
+    int column = 0;
+    for (const char* c = line; *c != '\0' && *c != '\n'; ++c) {
+        if (column == 80) {
+            column = 0;
+            ++row;
+        }
+        if (row == 25) {
+            std::memmove(screen.character[0], screen.character[1], sizeof screen.character[0] * 24);
+            std::memmove(screen.attribute[0], screen.attribute[1], sizeof screen.attribute[0] * 24);
+            std::memset(screen.character[24], ' ', sizeof screen.character[24]);
+            std::memset(screen.attribute[24], 0x07, sizeof screen.attribute[24]);
+            row = 24;
+        }
+        screen.character[row][column] = static_cast<uint8_t>(*c);
+        screen.attribute[row][column] = 0x07;
+        ++column;
+    }
+    screen.cursorRow = row + 1 < 25 ? row + 1 : 24;
+    screen.cursorColumn = row + 1 < 25 ? 0 : column;
+}
+
 // Without a terminal the window is the whole PC: once the program has
 // ended, its last screen (the farewell, or a stop with its line) stays
 // there until a key or the close button. A stop in graphics mode with a
 // line shows it as the terminal would: in text mode, where DOS takes over.
-void holdLastScreen()
+// The PC's note on a file that failed the program comes below, as on the
+// terminal.
+void holdLastScreen(const char* note)
 {
-    if (machine::isTextMode(machine::videoMode)) {
-        publishTextScreen();
-    } else if (graphicsModeLineLength > 0) {
+    bool textShown = machine::isTextMode(machine::videoMode);
+    if (!textShown && graphicsModeLineLength > 0) {
         machine::dacLoadDefaultColours();
         machine::textScreenBlank();
         for (int column = 0; column < graphicsModeLineLength; ++column) {
@@ -158,6 +187,12 @@ void holdLastScreen()
         }
         machine::textScreen.cursorColumn = 0;
         machine::textScreen.cursorRow = 1;
+        textShown = true;
+    }
+    if (textShown) {
+        if (note != nullptr) {
+            putTextScreenLine(note);
+        }
         publishTextScreen();
     } else {
         publishGraphicsScreen();
@@ -342,12 +377,13 @@ void stop(uint8_t exitCode)
     real_pc::terminalRestore();
     // After the program's own lines, what the PC knows of a file that
     // failed it.
-    if (const char* note = fileTroubleNote(); note != nullptr && exitCode != 0) {
+    const char* note = exitCode != 0 ? fileTroubleNote() : nullptr;
+    if (note != nullptr) {
         writeToStandardError(note);
     }
     real_pc::reportUnheardMusic();
     if (textScreenInWindow) {
-        holdLastScreen();
+        holdLastScreen(note);
     }
     real_pc::windowCloseAndExit(exitCode);
 }
