@@ -327,18 +327,18 @@ void windowRun()
     for (;;) {
         SDL_Event event;
         const int timeout = shown ? pointer.millisecondsUntilChange(SDL_GetTicks64()) : -1;
-        if (SDL_WaitEventTimeout(&event, timeout) == 0) {
-            // The pointer's time is up, or the wait failed.
-            showPointerAsDue();
-            if (timeout < 0) {
-                SDL_Delay(10);
-            }
-            continue;
-        }
-        handle(event);
-        while (SDL_PollEvent(&event) != 0) {
+        if (SDL_WaitEventTimeout(&event, timeout) != 0) {
             handle(event);
+            while (SDL_PollEvent(&event) != 0) {
+                handle(event);
+            }
+        } else if (timeout < 0) {
+            // The wait failed.
+            SDL_Delay(10);
         }
+        // Frames come more often than the pointer's time runs out, so the
+        // wait may never time out while the show runs.
+        showPointerAsDue();
     }
 }
 
