@@ -44,7 +44,8 @@ start_private_xvfb 1920x1200x24 /dev/null
 
 # Without a sound card, so that the measure needs no audio device.
 tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
-    "cd '$run_folder' && DISPLAY=$display INTRO_PACING_LOG='$work/retraces.log' ./intro; sleep 600"
+    "cd '$run_folder' && DISPLAY=$display INTRO_PACING_LOG='$work/retraces.log' \
+        INTRO_PRESENTER_LOG='$work/presenter.log' ${INTRO_WAKE+INTRO_WAKE='$INTRO_WAKE'} ./intro; sleep 600"
 if ! answer_no_to_the_show; then
     echo "FAIL: the show's window did not open" >&2
     exit 1
@@ -86,13 +87,16 @@ for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
+# The frames the window never showed, replaced by the next before it came
+# to them: the presenter's lateness, beside the program's in the retraces.
+never_shown=$(awk '/^frames never shown/ { print $4 }' "$work/presenter.log" 2>/dev/null)
 
 awk -v ticks="$((ticks_after - ticks_before))" -v hz="$(getconf CLK_TCK)" \
     -v xvfb="$((xvfb_after - xvfb_before))" -v window_ticks="$((window_after - window_before))" \
     -v program_ticks="$((program_after - program_before))" -v named="$([ "$tid" != "$pid" ] && echo 1)" \
     -v wakeups="$((wakeups_after - wakeups_before))" \
     -v window_wakeups="$((window_wakeups_after - window_wakeups_before))" \
-    -v from="$time_before" -v to="$time_after" -v geometry="$geometry" '
+    -v from="$time_before" -v to="$time_after" -v geometry="$geometry" -v never_shown="${never_shown:-?}" '
     # One refresh of mode 13h: 800 x 449 dots at 25.175 MHz.
     BEGIN { period = 359200 * 40000 / 1007; n = 0 }
     {
@@ -127,6 +131,7 @@ awk -v ticks="$((ticks_after - ticks_before))" -v hz="$(getconf CLK_TCK)" \
         printf "latest wake-up     %.3f ms after its refresh began\n", latest / 1e6
         printf "refreshes lost     %d\n", lost
         printf "refreshes twice    %d\n", twice
+        printf "frames not shown   %s (replaced before the window came to them)\n", never_shown
         printf "processor share    %.2f%% of one core\n", share
         printf "X server share     %.2f%% of one core\n", 100 * xvfb / hz / (to - from)
         printf "window thread      %.2f%% of one core, %.2f wake-ups a refresh\n", 100 * window_ticks / hz / (to - from), window_wakeups * period / 1e9 / (to - from)

@@ -1,9 +1,10 @@
 // The real PC's processor presenter turning the indexed screen into the
-// window's 32-bit pixels (platform/real/display/software_scaler.h), over two
-// consecutive frames of the show as the headless PC draws them:
+// window's 32-bit pixels (platform/real/display/software_scaler.h), over
+// frames of the show as the headless PC draws them:
 //
 // - the whole picture scaled, as after a resize or an uncovering;
-// - a frame as the presenter handles most of them: colours mapped, the
+// - the frames of three seconds of show, one a pass, as the presenter
+//   handles them: colours mapped, the
 //   changed span of each source row found against the frame before, only
 //   the window pixels that show them drawn, and the rectangles to send
 //   worked out; its counters are the rectangles and the share of the
@@ -39,13 +40,17 @@ struct ShowFrame {
     uint8_t colours[256][3];
 };
 
-const ShowFrame* twoFrames()
+// Three seconds of show from kFirstFrame on, a multiple of three frames
+// (the blues move every third), as the presenter is handed them.
+constexpr uint32_t kShowFrames = 210;
+
+const ShowFrame* showFrames()
 {
-    static ShowFrame frames[2];
+    static ShowFrame frames[kShowFrames];
     static bool taken = false;
     if (!taken) {
-        bench::runShow("n", kFirstFrame + 1, [](uint32_t passes) {
-            if (passes >= kFirstFrame) {
+        bench::runShow("n", kFirstFrame + kShowFrames - 1, [](uint32_t passes) {
+            if (passes >= kFirstFrame && passes < kFirstFrame + kShowFrames) {
                 ShowFrame& frame = frames[passes - kFirstFrame];
                 std::memcpy(frame.pixels, headless::frameBuffer(), kPixels);
                 std::memcpy(frame.colours, headless::colourTable(), sizeof frame.colours);
@@ -94,7 +99,7 @@ void mapColours(const uint8_t (*colours)[3], uint32_t* mapped)
 
 void BM_ScaleWholePicture(benchmark::State& state)
 {
-    const ShowFrame* frames = twoFrames();
+    const ShowFrame* frames = showFrames();
     Window window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     uint32_t mapped[256];
     mapColours(frames[0].colours, mapped);
@@ -113,11 +118,13 @@ BENCHMARK(BM_ScaleWholePicture)
     ->Args({1920, 1200})
     ->Unit(benchmark::kMicrosecond);
 
-// The frames alternate, so every pass sees the changes of one real frame.
+// Each pass presents the next of the show's frames, so that the figures are
+// those of the show's own mix of frames; at the end it starts again from the
+// first, which is one frame of changes that the show itself never makes.
 void BM_PresentChangedRows(benchmark::State& state)
 {
     constexpr int kMostBands = 64;
-    const ShowFrame* frames = twoFrames();
+    const ShowFrame* frames = showFrames();
     Window window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     uint32_t mapped[256];
     real_pc::ChangedSpan spans[kHeight];
@@ -125,9 +132,9 @@ void BM_PresentChangedRows(benchmark::State& state)
     // Made once, as the presenter holds one.
     static real_pc::FrameChanges changes;
     changes.forget();
-    mapColours(frames[1].colours, mapped);
-    changes.find(frames[1].pixels, kWidth, kHeight, mapped, spans);
-    int next = 0;
+    mapColours(frames[kShowFrames - 1].colours, mapped);
+    changes.find(frames[kShowFrames - 1].pixels, kWidth, kHeight, mapped, spans);
+    uint32_t next = 0;
     int64_t bandCount = 0;
     int64_t pixelsSent = 0;
     {
@@ -144,9 +151,24 @@ void BM_PresentChangedRows(benchmark::State& state)
             for (int i = 0; i < count; ++i) {
                 pixelsSent += int64_t{bands[i].width} * bands[i].height;
             }
-            next ^= 1;
+            next = next + 1 == kShowFrames ? 0 : next + 1;
         }
     }
+    // The floor: the share of source pixels whose colour on the screen
+    // really changed from the frame before, over the same frames.
+    int64_t pixelsChanged = 0;
+    for (uint32_t f = 0; f < kShowFrames; ++f) {
+        const ShowFrame& before = frames[f == 0 ? kShowFrames - 1 : f - 1];
+        const ShowFrame& after = frames[f];
+        for (int i = 0; i < kPixels; ++i) {
+            pixelsChanged += std::memcmp(before.colours[before.pixels[i]],
+                                         after.colours[after.pixels[i]], 3) != 0
+                                 ? 1
+                                 : 0;
+        }
+    }
+    state.counters["picture_changed"] =
+        static_cast<double>(pixelsChanged) / (double{kPixels} * kShowFrames);
     state.counters["rectangles"] =
         benchmark::Counter(static_cast<double>(bandCount), benchmark::Counter::kAvgIterations);
     state.counters["picture_sent"] =

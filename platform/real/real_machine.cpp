@@ -27,6 +27,7 @@
 #include "platform/real/machine_clock.h"
 #include "platform/real/pacing_log.h"
 #include "platform/real/paused_time.h"
+#include "platform/real/retrace_sleep.h"
 #include "platform/real/terminal/console_mirror.h"
 #include "platform/real/terminal/console_terminal.h"
 #include "platform/shared_hardware.h"
@@ -206,10 +207,13 @@ void holdLastScreen(const char* note)
     }
 }
 
+real_pc::WakeChoice wakeChoice;
+
 void runProgram()
 {
     // Named, so that the benchmarks can tell its time and wake-ups apart.
     pthread_setname_np(pthread_self(), "program");
+    real_pc::wakeChoiceApply(wakeChoice);
     introMain();
     // A program that simply ends leaves DOS with code 0.
     machine::stop(0);
@@ -272,6 +276,7 @@ void realMachineStart()
     terminalOpen();
     windowKeysOpen();
     pacingLogOpen();
+    wakeChoice = wakeChoiceOf(std::getenv("INTRO_WAKE"));
     machine::powerOn(kFreeConventionalBytes);
     textScreenInWindow = !terminalHasKeyboard();
     if (textScreenInWindow) {
@@ -294,12 +299,9 @@ void sleepUntilNanoseconds(uint64_t time)
     if (time <= nowNanoseconds()) {
         return;
     }
-    const uint64_t host =
-        machineClock.hostTimeOf(time) + pausedNanoseconds.load(std::memory_order_relaxed);
-    const timespec until{static_cast<time_t>(host / kNanosecondsPerSecond),
-                         static_cast<long>(host % kNanosecondsPerSecond)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
+    real_pc::sleepUntilHostNanoseconds(wakeChoice,
+                                       machineClock.hostTimeOf(time) +
+                                           pausedNanoseconds.load(std::memory_order_relaxed));
     machineClock.wokeUp(time, hostNanoseconds());
 }
 

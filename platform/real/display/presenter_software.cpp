@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -35,6 +37,16 @@ class SoftwarePresenter final : public Presenter {
 
     ~SoftwarePresenter() override
     {
+        // For the measures: how many frames came, and how many of them
+        // were replaced by the next before this thread had shown them.
+        if (const char* path = std::getenv("INTRO_PRESENTER_LOG"); path != nullptr) {
+            if (FILE* log = std::fopen(path, "w")) {
+                std::fprintf(log, "frames shown %llu\nframes never shown %llu\n",
+                             static_cast<unsigned long long>(framesShown_),
+                             static_cast<unsigned long long>(framesNeverShown_));
+                std::fclose(log);
+            }
+        }
         if (shadow_ != nullptr) {
             SDL_FreeSurface(shadow_);
         }
@@ -42,6 +54,13 @@ class SoftwarePresenter final : public Presenter {
 
     void present(const ShownFrame& frame, bool wholeWindow) override
     {
+        if (frame.number != lastNumber_) {
+            ++framesShown_;
+            if (lastNumber_ != 0 && frame.number > lastNumber_ + 1) {
+                framesNeverShown_ += frame.number - lastNumber_ - 1;
+            }
+            lastNumber_ = frame.number;
+        }
         if (!prepare(frame.width, frame.height)) {
             return;
         }
@@ -183,6 +202,10 @@ class SoftwarePresenter final : public Presenter {
     ShownRect rect_;
     ScaleLayout layout_;
     uint32_t mapped_[256] = {};
+
+    uint64_t lastNumber_ = 0;
+    uint64_t framesShown_ = 0;
+    uint64_t framesNeverShown_ = 0;
 
     // What changed since the frame shown last.
     FrameChanges changes_;

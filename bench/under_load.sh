@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The real intro's pacing with the machine loaded, for each way the program's
+# thread may ask to be woken on time (INTRO_WAKE, see
+# platform/real/retrace_sleep.h): no requests, no timer slack, round-robin
+# real-time scheduling where the host permits it, both, and sleeping to
+# just before the retrace and spinning the rest on top of both.
+#
+# The intro, its X server and the load share two processors (taskset), as
+# on a small machine: the load is LOAD processes that only compute, twice
+# as many as the processors unless told. Each choice runs RUNS times for
+# SECONDS (bench/pacing.sh); the choices take turns, so that a change in the
+# machine's own load falls on all of them alike. Reported per choice, summed
+# over its runs: refreshes lost (the program's thread woke too late for a
+# refresh), frames not shown (the window's thread came too late for a
+# frame), the latest wake-up, and the processor share, as medians.
+#
+# Usage: bench/under_load.sh [RUN_FOLDER [RUNS [SECONDS [LOAD]]]]
+#   RUN_FOLDER  the folder with intro and its data files (default build/run)
+#   RUNS        runs per choice (default 3)
+#   SECONDS     how long each run is measured (default 20)
+#   LOAD        processes that only compute (default 4)
+# Environment: UNDER_LOAD_CPUS, the two processors (default the last two).
+set -u
+if [ -n "${1:-}" ]; then
+    run_folder=$(cd "$1" && pwd) || exit 1
+else
+    run_folder=$(cd "$(dirname "$0")/../build/run" && pwd) || exit 1
+fi
+runs=${2:-3}
+seconds=${3:-20}
+load=${4:-4}
+last=$(($(nproc) - 1))
+cpus=${UNDER_LOAD_CPUS:-$((last > 0 ? last - 1 : 0)),$last}
+bench_folder=$(cd "$(dirname "$0")" && pwd)
+
+if ! command -v taskset >/dev/null 2>&1; then
+    echo "skipped: taskset is not installed"
+    exit 0
+fi
+
+work=$(mktemp -d)
+load_pids=()
+cleanup() {
+    [ "${#load_pids[@]}" -gt 0 ] && kill "${load_pids[@]}" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+for _ in $(seq "$load"); do
+    taskset -c "$cpus" bash -c 'while :; do :; done' &
+    load_pids+=($!)
+done
+
+choices=(none slack realtime slack,realtime slack,realtime,spin=300)
+for run in $(seq "$runs"); do
+    for choice in "${choices[@]}"; do
+        echo "run $run of $runs: $choice" >&2
+        INTRO_WAKE=$choice taskset -c "$cpus" "$bench_folder/pacing.sh" "$run_folder" "$seconds" \
+            >"$work/out" || {
+            cat "$work/out" >&2
+            exit 1
+        }
+        awk -v choice="$choice" '/^refreshes lost/ { lost = $3 }
+             /^frames not shown/ { never = $4 }
+             /^latest wake-up/ { late = $3 }
+             /^processor share/ { share = $3 + 0 }
+             /^program thread/ { program = $3 + 0 }
+             END { print choice, lost, never, late, share, program }' "$work/out" >>"$work/figures"
+        tail -1 "$work/figures" >&2
+    done
+done
+
+echo "load: $load processes that only compute, on processors $cpus with the intro and its X server"
+echo "$runs runs of $seconds s per choice; lost and not shown summed over them, the rest medians"
+python3 - "$work/figures" "${choices[@]}" <<'EOF'
+import statistics, sys
+
+rows = [line.split() for line in open(sys.argv[1])]
+print("%-26s %6s %10s %12s %10s %10s" % ("INTRO_WAKE", "lost", "not shown", "latest ms", "process %", "program %"))
+for choice in sys.argv[2:]:
+    mine = [r for r in rows if r[0] == choice]
+    if not mine:
+        continue
+    number = lambda r, i: float(r[i]) if r[i] not in ("?", "") else 0.0
+    print("%-26s %6d %10d %12.3f %10.2f %10.2f" % (
+        choice, sum(number(r, 1) for r in mine), sum(number(r, 2) for r in mine),
+        statistics.median(number(r, 3) for r in mine),
+        statistics.median(number(r, 4) for r in mine),
+        statistics.median(number(r, 5) for r in mine)))
+EOF
