@@ -60,6 +60,26 @@ for input in devnull pipe; do
     row_end
 done
 
+# A terminal that is not the controlling one (a new session, the pane's
+# terminal still on standard input and output): it has no jobs, so its
+# modes are the program's to set and to put back.
+row_dir=$(row_folder "terminal-not-controlling")
+row_begin "real intro in a new session, keys from the terminal on standard input: dialogue and show as usual, modes put back, exit 0" "$row_dir"
+intro_runner=(setsid -w)
+start_intro
+intro_runner=()
+if wait_for_text "[Y/n]:"; then
+    keys n
+    wait_for_window || problem "no window"
+    sleep 0.3
+    keys q
+else
+    problem "no dialogue"
+fi
+finish_intro 0
+expect_text "$row_dir.out" "It is over now!"
+row_end
+
 # Without a terminal, the window is the keyboard. Input from /dev/null ends
 # at once and must neither end the program nor make it spin.
 row_dir=$(row_folder "no-terminal-devnull")

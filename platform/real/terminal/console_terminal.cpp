@@ -79,10 +79,12 @@ void flushLocked()
 
 // Only the terminal's foreground job may set its modes: from the
 // background the attempt would stop the process (SIGTTOU), and the modes
-// are the foreground job's business anyway.
+// are the foreground job's business anyway. A terminal that is not the
+// process's controlling one has no jobs, and is always ours to set.
 bool inForeground()
 {
-    return tcgetpgrp(rawDescriptor) == getpgrp();
+    const pid_t foreground = tcgetpgrp(rawDescriptor);
+    return foreground == -1 || foreground == getpgrp();
 }
 
 // Async-signal-safe: write, tcgetpgrp and tcsetattr only.
