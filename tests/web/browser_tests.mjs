@@ -187,13 +187,13 @@ async function aViewersRun(browser) {
     await screenshot(page, 'show.png');
   });
 
-  await check("the worklet's 5 s of sound match intro-capture --wav (correlation >= 0.95)", async () => {
+  await check("the worklet's 5 s of sound match intro-capture --wav (correlation >= 0.95, every sample)", async () => {
     const recording = await page.evaluate(count => window.introTest.recordAudio(count), 5 * kStreamRateHz);
     // Stream sample j stands for the time j / 44100 s, the recording's
     // sample i for i / its rate; each recorded sample is held. Where the
     // worklet ran dry it played silence in place of the stream's next
     // samples, which the correlation counts against it.
-    let sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, n = 0, dry = 0;
+    let sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, n = 0, dry = 0, differing = 0;
     let index = recording.indices[0] - 1;
     recording.samples.forEach((x, k) => {
       index = recording.indices[k] >= 0 ? recording.indices[k] : index + 1;
@@ -201,11 +201,15 @@ async function aViewersRun(browser) {
       const i = Math.floor(index * wav.rateHz / kStreamRateHz);
       assert.ok(i < wav.samples.length, 'the recording runs past intro-capture\'s');
       const y = wav.samples[i];
+      differing += recording.indices[k] >= 0 && x !== y ? 1 : 0;
       sx += x; sy += y; sxx += x * x; syy += y * y; sxy += x * y; ++n;
     });
     const correlation = (n * sxy - sx * sy) / Math.sqrt((n * sxx - sx * sx) * (n * syy - sy * sy));
     console.log(`      correlation ${correlation.toFixed(4)} from stream sample ${recording.indices[0]}, ` +
                 `${dry} samples of silence where the worklet ran dry`);
+    // The stream is intro-capture's recording held onto 44,100 Hz, so every
+    // sample the worklet took from it is the recording's own.
+    assert.equal(differing, 0, 'samples from the stream that differ from the recording');
     assert.ok(correlation >= 0.95, `correlation ${correlation}`);
   });
 
