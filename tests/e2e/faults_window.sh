@@ -295,8 +295,9 @@ row_end
 # ---- the Pause key -----------------------------------------------------------
 
 # Pause holds the PC: no retrace (the pacing log has a gap as long as the
-# pause), the music silent; the key that ends it is not typed, so the show
-# goes on; afterwards the refreshes come at their pace, none made up.
+# pause), the music silent; the key that ends it, in the window or the
+# terminal, is not typed, so the show goes on; afterwards the refreshes come
+# at their pace, none made up.
 row_dir=$(row_folder "pause")
 row_begin "Pause: the show and its music stand still; the next key only ends the pause" "$row_dir"
 start_intro SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=$row_dir.audio" "INTRO_PACING_LOG=$row_dir.pacing"
@@ -309,7 +310,12 @@ if wait_for_text "[Y/n]:"; then
         window_key "$window" x
         sleep 1
         window_open || problem "the key that ended the pause ended the show"
+        # A key typed into the terminal ends a pause the same way.
+        window_key "$window" Pause
         sleep 1
+        keys x
+        sleep 1
+        window_open || problem "the terminal's key that ended the pause ended the show"
         keys q
     else
         problem "no window"
