@@ -2,6 +2,9 @@
 // a screenshot never writes over a file, and each pair is whole.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <csetjmp>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -80,6 +83,63 @@ INSTANTIATE_TEST_SUITE_P(
                     TakenCase{"OnlyTheLargeOne", {"intro-0001-4x3.png"}, 2},
                     TakenCase{"AGapIsFilled", {"intro-0001.png", "intro-0003.png"}, 2}),
     [](const testing::TestParamInfo<TakenCase>& info) { return std::string(info.param.name); });
+
+struct PngShape {
+    png_uint_32 width = 0, height = 0, across = 0, down = 0;
+    int colourType = -1;
+    png_color entry7{};
+};
+
+PngShape shapeOf(const fs::path& path)
+{
+    PngShape shape;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return shape;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        shape.width = png_get_image_width(png, info);
+        shape.height = png_get_image_height(png, info);
+        shape.colourType = png_get_color_type(png, info);
+        int unit = 0;
+        png_get_pHYs(png, info, &shape.across, &shape.down, &unit);
+        png_colorp palette = nullptr;
+        int entries = 0;
+        if (png_get_PLTE(png, info, &palette, &entries) != 0 && entries > 7) {
+            shape.entry7 = palette[7];
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return shape;
+}
+
+// The text screen is 640x200: each of its pixels 2.4 times as tall as wide
+// on the 4:3 screen, so 12 across for 5 down; the graphics screen's 6 for 5.
+TEST(ScreenshotFiles, EachScreenKeepsItsShapeAndColours)
+{
+    for (const int width : {320, 640}) {
+        const Folder folder;
+        auto frame = graphicsFrame();
+        frame->width = static_cast<uint16_t>(width);
+        frame->colours[7][0] = 42; // light grey's red, widened to 170
+        ASSERT_EQ(real_pc::writeScreenshotFiles(folder.path.string(), 1, *frame), 1);
+        const PngShape raw = shapeOf(folder.path / "intro-0001.png");
+        EXPECT_EQ(raw.width, static_cast<png_uint_32>(width));
+        EXPECT_EQ(raw.height, 200u);
+        EXPECT_EQ(raw.colourType, PNG_COLOR_TYPE_PALETTE);
+        EXPECT_EQ(raw.across * 5, (width == 320 ? 6u : 12u) * raw.down) << width;
+        EXPECT_EQ(raw.entry7.red, 170);
+        const PngShape wide = shapeOf(folder.path / "intro-0001-4x3.png");
+        EXPECT_EQ(wide.width, 1600u);
+        EXPECT_EQ(wide.height, 1200u);
+        EXPECT_EQ(wide.across, wide.down);
+    }
+}
 
 TEST(ScreenshotFiles, AFolderThatCannotBeWrittenGivesNoNumber)
 {
