@@ -119,6 +119,9 @@ int main(int argc, char** argv)
             oneMusicPass = true;
         }
     }
+    // Files written frame by frame can take a while: their progress shows.
+    const bool writesFrames =
+        video != nullptr || !settings.gifPath.empty() || !settings.pngFolder.empty();
     ProgressBar progress(settings.frames + 1);
     FrameWriter frames{settings, {}};
     GifFile gif;
@@ -142,7 +145,7 @@ int main(int argc, char** argv)
             !video->frameDone(frame, soundEnabled, frames.failure)) {
             endShow();
         }
-        if (video != nullptr) {
+        if (writesFrames) {
             progress.frameDone(frame + 1);
         }
     };
@@ -168,8 +171,10 @@ int main(int argc, char** argv)
             frames.failure = "no GIF: --snap chose none of the frames shown";
         }
     }
-    if (video != nullptr) {
+    if (writesFrames) {
         progress.finish();
+    }
+    if (video != nullptr) {
         if (runFinished && video->framesDone() > 0) {
             video->finish(frames.failure);
         }

@@ -36,13 +36,14 @@ void ProgressBar::frameDone(uint32_t framesDone)
     const auto now = std::chrono::steady_clock::now();
     if (now - lastDrawn_ >= kRedrawInterval) {
         lastDrawn_ = now;
+        drawn_ = true;
         draw(framesDone);
     }
 }
 
 void ProgressBar::finish()
 {
-    if (!shown_) {
+    if (!shown_ || !drawn_) {
         return;
     }
     draw(framesDone_);

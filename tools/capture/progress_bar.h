@@ -10,16 +10,19 @@ class ProgressBar {
   public:
     explicit ProgressBar(uint32_t totalFrames);
 
-    // After each frame; redraws at most ten times a second.
+    // After each frame; draws first a tenth of a second in, then at most ten
+    // times a second.
     void frameDone(uint32_t framesDone);
 
-    // The last state, and the line ended.
+    // The last state, and the line ended; nothing for a capture too short
+    // to have shown any.
     void finish();
 
   private:
     void draw(uint32_t framesDone);
 
     bool shown_;
+    bool drawn_ = false;
     uint32_t totalFrames_;
     uint32_t framesDone_ = 0;
     std::chrono::steady_clock::time_point start_;
