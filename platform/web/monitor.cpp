@@ -143,6 +143,16 @@ void updateMirror()
 
 namespace web_pc {
 
+void monitorPowerOn()
+{
+    finished.number = 0;
+    paintedFrame = 0;
+    graphicsPainted = false;
+    textDirty = true;
+    paintedBlinkPhase = -1;
+    mirrorShowsText = false;
+}
+
 void graphicsFrameFinished()
 {
     std::memcpy(finished.indices, machine::videoWindow, sizeof finished.indices);

@@ -101,6 +101,7 @@ void stop(uint8_t exitCode)
 int main()
 {
     machine::powerOn(kFreeConventionalBytes);
+    web_pc::monitorPowerOn();
     web_pc::watchProgram();
     typeKeysAhead();
     if (web_pc::pageInTestMode()) {

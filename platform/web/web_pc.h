@@ -56,6 +56,9 @@ uint32_t refreshesSeen();
 // ---------------------------------------------------------------------------
 // The monitor (monitor.cpp)
 
+// Nothing on the canvas yet: the first paint sends the picture and the
+// mirror whatever they show.
+void monitorPowerOn();
 // A refresh has ended: its picture (the frame buffer and the colours it was
 // seen through) becomes the one the canvas shows next.
 void graphicsFrameFinished();
