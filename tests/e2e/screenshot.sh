@@ -92,9 +92,11 @@ done
 
 # Against intro-capture: the same colour indices everywhere but in the
 # scroller's rows, and the same colours in every table entry that stays put
-# through frames 150 to 900 of the show (every 10th is looked at).
+# through frames 150 to 900 of the show: every 7th of them, and frames 500
+# to 563 one by one, so that a colour that changes every few frames is seen
+# to change whatever its rhythm.
 (cd "$show" && "$run_folder/intro-capture" --keys n --frames 900 --png "$work/frames" \
-    --snap "$(seq -s, 150 10 900),501" >/dev/null) || fail "intro-capture fails"
+    --snap "$(seq -s, 150 7 900),500-563" >/dev/null) || fail "intro-capture fails"
 ffmpeg -v error -pattern_type glob -i "$work/frames/*.png" -f rawvideo -pix_fmt pal8 - |
     split -b 65024 -d -a 3 - "$work/frame."
 indexed() { ffmpeg -v error -i "$1" -f rawvideo -pix_fmt pal8 -; }
