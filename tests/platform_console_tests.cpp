@@ -196,8 +196,9 @@ TEST_F(GraphicsConsole, DrawsTheGlyphInTheConsoleColourOverTheWholeCellOnly)
 TEST_F(GraphicsConsole, AnotherRomsLowHalfIsDrawnUntilPowerOn)
 {
     uint8_t glyphs[128][8] = {};
+    constexpr int kA = 'A';
     for (int row = 0; row < 8; ++row) {
-        glyphs['A'][row] = static_cast<uint8_t>(0x81 >> (row % 4));
+        glyphs[kA][row] = static_cast<uint8_t>(0x81 >> (row % 4));
     }
     headless::useRomFont(glyphs);
     consoleSetColour(15);
@@ -207,7 +208,7 @@ TEST_F(GraphicsConsole, AnotherRomsLowHalfIsDrawnUntilPowerOn)
     consoleWrite("\x80");
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
-            const bool set = (glyphs['A'][y] & (0x80 >> x)) != 0;
+            const bool set = (glyphs[kA][y] & (0x80 >> x)) != 0;
             ASSERT_EQ(pixel(x, y), set ? 15 : 0) << x << "," << y;
         }
     }

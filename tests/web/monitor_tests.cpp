@@ -157,7 +157,7 @@ TEST_F(WebMonitor, ABlinkingCharacterShowsEvery16RefreshesAndOnlyRepaintsWhenSom
 {
     machine::textScreen.cursorRow = 24;
     // 'H' has its left stem on line 2 of the glyph.
-    ASSERT_NE(web_pc::TextFont['H'][2] & 0x80, 0);
+    ASSERT_NE(web_pc::TextFont[static_cast<uint8_t>('H')][2] & 0x80, 0);
     put(0, 0, 'H', 0x8F);
     const Picture on = paintAt(0);
     EXPECT_EQ(pixel(on, 0, 2), textColour(15));
