@@ -24,7 +24,17 @@ if ! wait_for_program INTRO 20; then
 fi
 screenshot "$shots/dialogue.png"
 dosbox_keys n
-# Three seconds of show: the blue pattern and the bars are out by then.
+# The logo and the frame are in colour from the first frame on; a loaded
+# machine may take a while to get there, so the picture is taken again until
+# it is the show's (20 s at most), then once more after three seconds, when
+# the blue pattern and the bars are out.
+colours=0
+for _ in $(seq 40); do
+    sleep 0.5
+    screenshot "$shots/show.png"
+    colours=$(convert "$shots/show.png" -format %k info:)
+    [ "$colours" -ge 64 ] && break
+done
 sleep 3
 screenshot "$shots/show.png"
 colours=$(convert "$shots/show.png" -format %k info:)

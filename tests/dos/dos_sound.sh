@@ -29,7 +29,15 @@ fi
 dosbox_keys ctrl+F6
 sleep 0.5
 dosbox_keys Return Return Return
-sleep $((seconds + 3))
+# DOSBox writes the capture as its emulated time goes on, which a loaded
+# machine slows: the recording is stopped once it holds 3 s more than the
+# check needs (two minutes at most).
+bytes_wanted=$(((seconds + 3) * their_rate * 4))
+for _ in $(seq 240); do
+    sleep 0.5
+    recording=$(find "$drive.captures" -name '*.wav' | head -1)
+    [ -n "$recording" ] && [ "$(stat -c %s "$recording")" -ge "$bytes_wanted" ] && break
+done
 dosbox_keys ctrl+F6
 sleep 0.5
 dosbox_keys space
