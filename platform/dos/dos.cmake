@@ -35,8 +35,13 @@ if(NOT DOS_COMPILER_PROBE EQUAL 0)
 endif()
 
 if(DOS_MISSING)
-    add_custom_target(dos
-        COMMAND ${CMAKE_COMMAND} -E echo "The DOS build is skipped: it needs${DOS_MISSING}.")
+    set(DOS_SKIPPED "The DOS build is skipped: it needs${DOS_MISSING}.")
+    message(STATUS "${DOS_SKIPPED}")
+    if(INTRO_DOS)
+        add_custom_target(dos ALL COMMAND ${CMAKE_COMMAND} -E echo "${DOS_SKIPPED}")
+    else()
+        add_custom_target(dos COMMAND ${CMAKE_COMMAND} -E echo "${DOS_SKIPPED}")
+    endif()
     return()
 endif()
 
