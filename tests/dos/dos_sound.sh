@@ -6,11 +6,14 @@
 # within 1 ms, and the waveforms correlate at 0.95 or more once ours is
 # brought to DOSBox's 44.1 kHz (voice_match.cpp says how).
 #
-# Usage: dos_sound.sh DOS_RUN_FOLDER HOST_RUN_FOLDER VOICE_MATCH
+# With MUSIC, that file takes the place of the show's music on both PCs.
+#
+# Usage: dos_sound.sh DOS_RUN_FOLDER HOST_RUN_FOLDER VOICE_MATCH [MUSIC SECONDS]
 # shellcheck source=SCRIPTDIR/dosbox.sh
 source "$(dirname "$0")/dosbox.sh"
-voice_match=${3:?usage: $0 DOS_RUN_FOLDER HOST_RUN_FOLDER VOICE_MATCH}
-seconds=20
+voice_match=${3:?usage: $0 DOS_RUN_FOLDER HOST_RUN_FOLDER VOICE_MATCH [MUSIC SECONDS]}
+music=${4:-$DOS_RUN/music}
+seconds=${5:-20}
 # The card's rate at the music's time constant, 1,000,000 / (256 - 165) Hz,
 # and DOSBox's mixer's.
 our_rate=10989.011
@@ -18,6 +21,7 @@ their_rate=44100
 
 started=$SECONDS
 drive=$(dos_drive sound)
+cp "$music" "$drive/music"
 write_run_bat "$drive" INTRO.COM
 if ! start_windowed "$drive" 120 || ! wait_for_program INTRO 20; then
     fail "DOSBox did not start INTRO.COM: $(tail -3 "$drive.log" | tr '\n' ' ')"
@@ -53,7 +57,8 @@ fi
 
 host=$work/host
 mkdir -p "$host"
-cp "$HOST_RUN"/intro6.dat "$HOST_RUN"/music "$HOST_RUN"/CT-VOICE.DRV "$host"/
+cp "$HOST_RUN"/intro6.dat "$HOST_RUN"/CT-VOICE.DRV "$host"/
+cp "$music" "$host/music"
 frames=$(((seconds + 2) * 70))
 (cd "$host" && "$capture" --keys '\r\r\r' --frames "$frames" --wav ours.wav --log calls.log >/dev/null)
 sox "$host/ours.wav" -t raw -e signed -b 16 -c 1 "$work/ours.raw"

@@ -9,7 +9,8 @@
 // between them. Our recording is silent (exactly 0) only where no block
 // plays, so its sound between silences of 2 ms or more is one block each.
 // For each block the lag of THEIRS against OURS is measured at its start
-// and at its end (the shift within 20 ms that best correlates 100 ms there):
+// and at its end (the shift within 20 ms of the lag before that best
+// correlates 100 ms there, so that lags may add up over many joins):
 // the two differ by as much as the block's length does, and between them
 // the lag is taken to move evenly. The check passes
 // when, over SECONDS, each block's length is within 1 ms of ours, each block
@@ -88,12 +89,13 @@ Sums correlate(const std::vector<double>& ours, const std::vector<double>& their
     return sums;
 }
 
+// The lag within reach of around that best lines up ours[from, from + window).
 long bestLag(const std::vector<double>& ours, const std::vector<double>& theirs, long from,
-             long window, long reach)
+             long window, long around, long reach)
 {
-    long best = 0;
+    long best = around;
     double bestCorrelation = -2;
-    for (long lag = -reach; lag <= reach; ++lag) {
+    for (long lag = around - reach; lag <= around + reach; ++lag) {
         const double c = correlate(ours, theirs, from, from + window, lag).correlation();
         if (c > bestCorrelation) {
             bestCorrelation = c;
@@ -161,7 +163,7 @@ int main(int argc, char** argv)
     blocks.push_back(Block{atTheirRate(blockStart), span});
 
     const long window = std::lround(0.1 * rate);
-    const long reach = std::lround(0.02 * rate);
+    const long reach = std::lround(0.05 * rate);
     const double millisecond = rate / 1000;
     bool passed = true;
     Sums whole;
@@ -169,9 +171,10 @@ int main(int argc, char** argv)
     for (size_t k = 0; k < blocks.size(); ++k) {
         const Block& block = blocks[k];
         const bool complete = k + 1 < blocks.size();
-        const long startLag = bestLag(oursAtTheirRate, theirs, block.start, window, reach);
+        const long startLag =
+            bestLag(oursAtTheirRate, theirs, block.start, window, previousEndLag, reach);
         const long endLag =
-            complete ? bestLag(oursAtTheirRate, theirs, block.end - window, window, reach)
+            complete ? bestLag(oursAtTheirRate, theirs, block.end - window, window, startLag, reach)
                      : startLag;
         // The lag moves evenly from the block's start to its end, as a clock
         // that runs a little fast or slow moves it.
