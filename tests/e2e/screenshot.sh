@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The window's screenshot key end to end: F12 and Print Screen in the real
-# intro's window on a virtual X server, the two files each writes, the notice
-# in the title and the line at the end; the raw file against intro-capture's
-# frame of the show. Given the run folder with intro, intro-capture and the
-# data files.
+# intro's window on a virtual X server, and F12 in its terminal; the two
+# files each writes, the notice in the title and the line at the end; the
+# raw file against intro-capture's frame of the show. Given the run folder
+# with intro, intro-capture and the data files.
 set -u
 
 run_folder=$(cd "$1" && pwd)
@@ -63,6 +63,9 @@ DISPLAY=$display xdotool key --window "$window" F12
 wait_for_title "saved intro-0001.png" || fail "no notice in the title after F12"
 DISPLAY=$display xdotool key --window "$window" Print
 wait_for_title "saved intro-0002.png" || fail "no notice in the title after Print Screen"
+# F12 typed in the terminal is the window's key too.
+keys F12
+wait_for_title "saved intro-0003.png" || fail "no notice in the title after F12 in the terminal"
 wait_for_title "VORKELUND" || fail "the title does not come back after the notice"
 # Neither key reached the program: the show is still on.
 [ -n "$(DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$')" ] ||
@@ -70,7 +73,9 @@ wait_for_title "VORKELUND" || fail "the title does not come back after the notic
 keys q
 wait_for_text "EXIT=0" || fail "the intro did not end normally"
 pane_history=40
-wait_for_text "intro: saved intro-0001.png, intro-0001-4x3.png, intro-0002.png, intro-0002-4x3.png in $show" 2 ||
+saved="intro-0001.png, intro-0001-4x3.png, intro-0002.png, intro-0002-4x3.png"
+saved="$saved, intro-0003.png, intro-0003-4x3.png"
+wait_for_text "intro: saved $saved in $show" 2 ||
     fail "no line at the end naming the files: $(pane -S -40 | grep 'intro:')"
 
 for number in 0001 0002; do

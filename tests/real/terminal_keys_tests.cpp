@@ -87,11 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"F1LinuxConsole", "\x1b[[A", 0, 0x3B},
         KeyCase{"F5LinuxConsole", "\x1b[[E", 0, 0x3F}, KeyCase{"F5", "\x1b[15~", 0, 0x3F},
         KeyCase{"F6", "\x1b[17~", 0, 0x40}, KeyCase{"F10", "\x1b[21~", 0, 0x44},
-        KeyCase{"F11", "\x1b[23~", 0, 0x85}, KeyCase{"F12", "\x1b[24~", 0, 0x86},
-        KeyCase{"CtrlLeft", "\x1b[1;5D", 0, 0x73}, KeyCase{"CtrlPageUp", "\x1b[5;5~", 0, 0x84},
-        KeyCase{"ShiftF1", "\x1b[1;2P", 0, 0x54}, KeyCase{"CtrlF5", "\x1b[15;5~", 0, 0x62},
-        KeyCase{"AltF2", "\x1b[1;3Q", 0, 0x69}, KeyCase{"ShiftTab", "\x1b[Z", 0, 0x0F},
-        KeyCase{"AltLetter", "\x1bx", 0, 0x2D},
+        KeyCase{"F11", "\x1b[23~", 0, 0x85}, KeyCase{"CtrlLeft", "\x1b[1;5D", 0, 0x73},
+        KeyCase{"CtrlPageUp", "\x1b[5;5~", 0, 0x84}, KeyCase{"ShiftF1", "\x1b[1;2P", 0, 0x54},
+        KeyCase{"CtrlF5", "\x1b[15;5~", 0, 0x62}, KeyCase{"AltF2", "\x1b[1;3Q", 0, 0x69},
+        KeyCase{"ShiftTab", "\x1b[Z", 0, 0x0F}, KeyCase{"AltLetter", "\x1bx", 0, 0x2D},
         KeyCase{"AltDigit",
                 "\x1b"
                 "1",
@@ -109,6 +108,17 @@ TEST(TerminalKeys, CtrlCIsTheCtrlBreak)
     const Decoded decoded = decode("\x03");
     EXPECT_EQ(decoded.length, 1u);
     EXPECT_EQ(decoded.key.kind, TerminalKeyKind::ctrlBreak);
+}
+
+// F12 is the window's screenshot key, plain or with modifiers; the program
+// never sees it.
+TEST(TerminalKeys, F12IsTheWindowsScreenshot)
+{
+    for (const std::string bytes : {"\x1b[24~", "\x1b[24;2~", "\x1b[24;5~"}) {
+        const Decoded decoded = decode(bytes);
+        EXPECT_EQ(decoded.length, bytes.size()) << bytes.substr(1);
+        EXPECT_EQ(decoded.key.kind, TerminalKeyKind::screenshot) << bytes.substr(1);
+    }
 }
 
 TEST(TerminalKeys, SequencesOfNoPcKeyAreDroppedWhole)

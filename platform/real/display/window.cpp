@@ -33,7 +33,7 @@ constexpr int kSquarePixelUnitHeight = 200;
 // process before it ends the process itself.
 constexpr time_t kExitGraceSeconds = 2;
 
-enum class Request : int32_t { frame = 1, show, hide, toggleFullScreen, exit };
+enum class Request : int32_t { frame = 1, show, hide, toggleFullScreen, screenshot, exit };
 
 SDL_Window* window = nullptr;
 std::unique_ptr<Presenter> presenter;
@@ -186,6 +186,11 @@ void handleRequest(const SDL_UserEvent& event)
         break;
     case Request::toggleFullScreen:
         toggleFullScreen();
+        break;
+    case Request::screenshot:
+        if (lastFrame != nullptr) {
+            screenshotTake(*lastFrame);
+        }
         break;
     case Request::exit:
         closeAndExit(static_cast<int>(reinterpret_cast<intptr_t>(event.data1)));
@@ -350,6 +355,11 @@ void windowShow(bool show)
 void windowToggleFullScreen()
 {
     post(Request::toggleFullScreen);
+}
+
+void windowScreenshot()
+{
+    post(Request::screenshot);
 }
 
 FrameExchange& windowFrames()

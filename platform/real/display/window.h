@@ -33,6 +33,9 @@ void windowShow(bool shown);
 // hidden window takes it on when next shown.
 void windowToggleFullScreen();
 
+// Any thread: saves the picture the window shows, as its screenshot key does.
+void windowScreenshot();
+
 // The program's thread: the buffers of finished frames, and the call that
 // tells the window a new one is there. Neither ever waits.
 FrameExchange& windowFrames();

@@ -36,6 +36,9 @@ void deliver(const real_pc::TerminalKey& key)
     case real_pc::TerminalKeyKind::toggleFullScreen:
         real_pc::windowToggleFullScreen();
         break;
+    case real_pc::TerminalKeyKind::screenshot:
+        real_pc::windowScreenshot();
+        break;
     case real_pc::TerminalKeyKind::none:
         break;
     }

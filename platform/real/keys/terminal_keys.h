@@ -23,6 +23,7 @@ enum class TerminalKeyKind : uint8_t {
     key,              // a BIOS key
     ctrlBreak,        // Ctrl-C, which is the PC's Ctrl-Break
     toggleFullScreen, // Alt+Enter: the window's, as when typed into it
+    screenshot,       // F12: the window's screenshot key, as when typed into it
 };
 
 struct TerminalKey {
@@ -134,8 +135,9 @@ constexpr TerminalKey decodeSequence(uint8_t final, int firstParameter, int modi
         case 21:
             return function(firstParameter - 11);
         case 23:
+            return function(11);
         case 24:
-            return function(firstParameter - 12);
+            return TerminalKey{TerminalKeyKind::screenshot, {}};
         default:
             return {};
         }
