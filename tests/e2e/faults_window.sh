@@ -378,7 +378,7 @@ row_end
 # the close button: the farewell, a runtime error with its line, the card
 # that is not there.
 no_terminal_row() {
-    local name=$1 answers=$2 want=$3 text=$4 ending=$5 damage=$6
+    local name=$1 answers=$2 want=$3 text=$4 ending=$5 damage=$6 rows=${7:-1}
     row_dir=$(row_folder "no-terminal-${name// /-}")
     [ -n "$damage" ] && rm -f "$row_dir/$damage"
     row_begin "no terminal, $name: the last screen stays until $ending, exit $want" "$row_dir"
@@ -395,6 +395,8 @@ no_terminal_row() {
             problem "the window closed with the program"
         elif ! lit "$(window_brightness "$window")"; then
             problem "the window is black at the end"
+        elif [ "$(lit_rows)" -lt "$rows" ]; then
+            problem "the window shows $(lit_rows) text rows at the end, expected $rows or more"
         elif [ "$ending" = "the close button" ]; then
             x_helper close "$window"
         else
@@ -408,8 +410,17 @@ no_terminal_row() {
     expect_text "$row_dir.out" "$text"
     row_end
 }
-no_terminal_row farewell "n q" 0 "It is over now!" "a key" ""
-no_terminal_row "missing picture" "n" 2 "Runtime error 002" "a key" intro6.dat
+# How many of the text screen's 25 rows the lit part of the last shot spans
+# (the cursor's row below the text included).
+lit_rows() {
+    local height
+    height=$(convert "$work/shot.png" -threshold 1% -trim -format '%h' info: 2>/dev/null)
+    echo $((${height:-0} * 25 / 720))
+}
+no_terminal_row farewell "n q" 0 "It is over now!" "a key" "" 10
+# The runtime error's line, then the PC's own about the missing file, which
+# wraps onto a second row, then the cursor: four rows in all.
+no_terminal_row "missing picture" "n" 2 "Runtime error 002" "a key" intro6.dat 4
 no_terminal_row "wrong port" "Return 1 7" 1 "Couldn't initialize SoundBlaster, tampio!" "the close button" ""
 
 faults_summary
