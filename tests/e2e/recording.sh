@@ -183,9 +183,9 @@ for error in "${errors[@]}"; do
     [ "$code" -eq "$wanted" ] || fail "'$options' exits $code, not $wanted"
     grep -q "^intro-capture: " "$work/err" || fail "'$options' gives no reason"
 done
-# A program that stops before its show leaves no video.
+# A program that stops before its show leaves no video and no GIF.
 mkdir -p "$work/empty"
-(cd "$work/empty" && "$capture" --keys n --video show.mkv >/dev/null 2>&1)
+(cd "$work/empty" && "$capture" --keys n --video show.mkv --gif show.gif >/dev/null 2>&1)
 code=$?
 [ "$code" -eq 1 ] || fail "a show folder without data files exits $code, not the program's 1"
 [ -z "$(ls -A "$work/empty")" ] || fail "a program that never showed leaves $(ls -A "$work/empty")"

@@ -139,7 +139,9 @@ int main(int argc, char** argv)
             headless::typeKey(kSpace, kSpaceScanCode);
         }
     };
+    uint32_t framesShown = 0;
     const auto recordFrame = [&](uint32_t frame) {
+        framesShown = frame + 1;
         frames.frameDone(frame);
         if (video != nullptr && frames.failure.empty() &&
             !video->frameDone(frame, soundEnabled, frames.failure)) {
@@ -167,7 +169,7 @@ int main(int argc, char** argv)
     if (frames.gif != nullptr && runFinished) {
         if (gif.framesAdded() > 0) {
             gif.finish(frames.failure);
-        } else if (video == nullptr || video->framesDone() > 0) {
+        } else if (framesShown > 0) {
             frames.failure = "no GIF: --snap chose none of the frames shown";
         }
     }
@@ -175,7 +177,7 @@ int main(int argc, char** argv)
         progress.finish();
     }
     if (video != nullptr) {
-        if (runFinished && video->framesDone() > 0) {
+        if (runFinished && framesShown > 0) {
             video->finish(frames.failure);
         }
     }

@@ -26,8 +26,6 @@ class ShowVideo {
     // frame, then the file under its final name.
     bool finish(std::string& why);
 
-    uint32_t framesDone() const { return framesDone_; }
-
   private:
     struct HeldFrame {
         uint8_t pixels[320 * 200];
