@@ -27,7 +27,9 @@ target_compile_options(intro_parts PRIVATE -Os)
 target_compile_options(platform_common PRIVATE -Os)
 target_compile_options(intro PRIVATE -Os)
 # ASYNCIFY lets the program's waits (the retrace, a key) yield to the page
-# and carry on where they stood. The page is our own, so no shell page.
+# and carry on where they stood. The offset converter gives the runtime-error
+# line its code location (the failing call's return address). The page is
+# our own, so no shell page.
 target_link_options(intro PRIVATE
     -Os
     -g0
@@ -36,6 +38,7 @@ target_link_options(intro PRIVATE
     -sENVIRONMENT=web
     -sINITIAL_MEMORY=16777216
     -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+    -sUSE_OFFSET_CONVERTER
     -sMINIFY_HTML=0)
 set_target_properties(intro PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${INTRO_SITE_DIR})
 

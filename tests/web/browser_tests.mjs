@@ -33,8 +33,16 @@ const contentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 
 
 function serveSite() {
   const server = createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.join(siteFolder, path.normalize(name));
+    let name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '');
+    // Under /without-music/ the site is served as it is, but for its music.
+    const withoutMusic = name.startsWith('without-music/');
+    if (withoutMusic) name = name.slice('without-music/'.length);
+    const file = path.join(siteFolder, path.normalize(name || 'index.html'));
+    if (withoutMusic && path.basename(file) === 'music') {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
     try {
       const bytes = readFileSync(file);
       response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream' });
@@ -70,14 +78,14 @@ function asMirror(screen) {
 // ---------------------------------------------------------------------------
 // The page
 
-async function openPage(browser, query) {
+async function openPage(browser, query, folder = '') {
   const page = await browser.newPage({ viewport: { width: 960, height: 744 } });
   const problems = [];
   page.on('console', message => {
     if (message.type() === 'error') problems.push('console error: ' + message.text());
   });
   page.on('pageerror', error => problems.push('page error: ' + error.message));
-  await page.goto(`${baseUrl}/index.html${query}`);
+  await page.goto(`${baseUrl}/${folder}index.html${query}`);
   return { page, problems };
 }
 
@@ -253,7 +261,7 @@ async function aViewersRun(browser) {
 }
 
 // The other ways a run goes: a phone's taps for every key, a link that
-// answers the dialogue, and Ctrl-C.
+// answers the dialogue, a site that lacks a data file, and Ctrl-C.
 async function tapsAndBreak(browser) {
   const farewell = asMirror(captureScreen('\\r\\r\\r', 10));
   const cases = [
@@ -285,6 +293,16 @@ async function tapsAndBreak(browser) {
       mirror: text => assert.equal(text, farewell),
     },
     {
+      name: 'a site without its music file: runtime error 002 and exit code 2, as on a PC',
+      folder: 'without-music/',
+      query: '?test=1&keys=%5Cr%5Cr%5Cr',
+      run: async () => {},
+      exitCode: 2,
+      mirror: text => assert.match(text, /Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.$/),
+      // The browser reports the missing file itself.
+      allowedProblems: /404/,
+    },
+    {
       name: 'Ctrl-C in the dialogue is Ctrl-Break: ^C and exit code 255',
       run: page => page.keyboard.press('Control+C'),
       exitCode: 255,
@@ -293,7 +311,7 @@ async function tapsAndBreak(browser) {
   ];
   for (const testCase of cases) {
     await check(testCase.name, async () => {
-      const { page, problems } = await openPage(browser, testCase.query || '?test=1');
+      const { page, problems } = await openPage(browser, testCase.query || '?test=1', testCase.folder);
       await waitFor(page, () => window.introTest && window.introTest.ready(), null, 'the program to load');
       await page.evaluate(() => window.introTest.runFreely());
       if (!testCase.query) {
@@ -303,7 +321,7 @@ async function tapsAndBreak(browser) {
       await waitFor(page, () => window.introTest.exitCode() !== undefined, null, 'the program to stop', 10000);
       assert.equal(await page.evaluate(() => window.introTest.exitCode()), testCase.exitCode);
       testCase.mirror(await page.evaluate(() => window.introTest.mirror()));
-      assert.deepEqual(problems, []);
+      assert.deepEqual(problems.filter(problem => !(testCase.allowedProblems || /^$/).test(problem)), []);
       await page.close();
     });
   }

@@ -26,15 +26,17 @@ const IntroPage = {
 document.getElementById('restart').addEventListener('click', () => location.reload());
 
 var Module = {
+  // A data file the server does not have is simply not in the PC's
+  // folder: the program meets it missing, as it would on a PC.
   preRun: [() => {
     Module.addRunDependency('data files');
     Promise.all(IntroPage.dataFiles.map(name =>
       fetch(name).then(response => {
-        if (!response.ok) throw new Error(name + ': ' + response.status);
+        if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
         return response.arrayBuffer();
-      }).then(bytes => Module.FS.writeFile(name, new Uint8Array(bytes)))))
-      .then(() => Module.removeRunDependency('data files'))
-      .catch(error => console.error('intro: cannot fetch a data file: ' + error.message));
+      }).then(bytes => Module.FS.writeFile(name, new Uint8Array(bytes)))
+        .catch(error => console.warn('intro: no ' + name + ' (' + error.message + ')'))))
+      .then(() => Module.removeRunDependency('data files'));
   }],
   onRuntimeInitialized() { IntroPage.startPainting(); },
   print(text) { console.log(text); },
