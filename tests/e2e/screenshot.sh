@@ -95,29 +95,24 @@ for number in 0001 0002; do
         fail "intro-$number-4x3.png is not intro-$number.png in sharp blocks"
 done
 
-# Against intro-capture: the same colour indices everywhere but in the
-# scroller's rows, and the same colours in every table entry that stays put
-# through frames 150 to 900 of the show: every 7th of them, and frames 500
-# to 563 one by one, so that a colour that changes every few frames is seen
-# to change whatever its rhythm.
-(cd "$show" && "$run_folder/intro-capture" --keys n --frames 900 --png "$work/frames" \
-    --snap "$(seq -s, 150 7 900),500-563" >/dev/null) || fail "intro-capture fails"
+# Against intro-capture: each screenshot is one of the show's frames in
+# every pixel and every colour, the frame as it stood at a retrace. The real
+# PC passes one frame a refresh as the headless one does, so the frame is
+# found among the first 2,000 (28 s) by its colour indices and palette.
+(cd "$show" && "$run_folder/intro-capture" --keys n --frames 2000 --png "$work/frames" \
+    --snap 1-2000 >/dev/null) || fail "intro-capture fails"
 ffmpeg -v error -pattern_type glob -i "$work/frames/*.png" -f rawvideo -pix_fmt pal8 - |
-    split -b 65024 -d -a 3 - "$work/frame."
-indexed() { ffmpeg -v error -i "$1" -f rawvideo -pix_fmt pal8 -; }
-indexed "$work/frames/frame-000500.png" >"$work/a.raw"
-indexed "$work/frames/frame-000501.png" >"$work/b.raw"
-indexed "$show/intro-0001.png" >"$work/shot.raw"
-rows() { cmp -l -n 64000 "$1" "$2" | awk '{ print int(($1 - 1) / 320) }' | sort -u; }
-entries() { cmp -l "$1" "$2" | awk '$1 > 64000 { print int(($1 - 64001) / 4) }' | sort -u; }
-scroller_rows=$(rows "$work/a.raw" "$work/b.raw")
-[ -n "$scroller_rows" ] || fail "the capture's frames 500 and 501 do not differ"
-stray_rows=$(comm -23 <(rows "$work/shot.raw" "$work/a.raw") <(echo "$scroller_rows"))
-[ -z "$stray_rows" ] || fail "the screenshot differs from the show outside the scroller: rows" $stray_rows
-moving=$(for frame in "$work"/frame.*; do entries "$frame" "$work/a.raw"; done | sort -u)
-stray_entries=$(comm -23 <(entries "$work/shot.raw" "$work/a.raw") <(echo "$moving"))
-[ -z "$stray_entries" ] || fail "the screenshot's fixed colours differ: entries" $stray_entries
-[ "$(echo "$moving" | wc -l)" -lt 200 ] || fail "nearly every colour moves; nothing was compared"
+    split -b 65024 -d -a 4 - "$work/frame."
+(cd "$work" && md5sum frame.* >sums)
+for number in 0001 0002 0003; do
+    sum=$(ffmpeg -v error -i "$show/intro-$number.png" -f rawvideo -pix_fmt pal8 - | md5sum | cut -c1-32)
+    frame=$(grep "^$sum " "$work/sums" | head -1 | sed 's/.*frame\.//')
+    if [ -z "$frame" ]; then
+        fail "intro-$number.png is none of the show's frames 1 to 2000"
+    else
+        echo "intro-$number.png is frame $((10#$frame + 1)) of the show"
+    fi
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2
