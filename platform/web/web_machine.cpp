@@ -87,7 +87,12 @@ void consoleCharacterWritten(uint8_t, uint8_t)
 void stop(uint8_t exitCode)
 {
     web_pc::sendSoundToPage();
-    // The last screen and its mirror stand before the exit code shows.
+    // The last screen and its mirror stand before the exit code shows; in
+    // graphics mode the monitor goes on showing the frame buffer as it was
+    // left, a runtime-error line drawn into it and all.
+    if (!isTextMode(videoMode)) {
+        web_pc::graphicsFrameFinished();
+    }
     web_pc::textScreenChanged();
     web_pc::paintMonitor(web_pc::pageMilliseconds());
     web_pc::pageProgramStopped(exitCode);
