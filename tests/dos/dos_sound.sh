@@ -7,13 +7,20 @@
 # brought to DOSBox's 44.1 kHz (voice_match.cpp says how).
 #
 # With MUSIC, that file takes the place of the show's music on both PCs.
+# With LOADFIX_KB, DOSBox's LOADFIX first takes that much memory, so that
+# the program and its blocks lie that much higher: 12 KB puts the music's
+# third block across the 64 KB DMA page at 20000h, which the driver must
+# split into two transfers.
 #
-# Usage: dos_sound.sh DOS_RUN_FOLDER HOST_RUN_FOLDER VOICE_MATCH [MUSIC SECONDS]
+# Usage: dos_sound.sh DOS_RUN_FOLDER HOST_RUN_FOLDER VOICE_MATCH
+#                     [MUSIC SECONDS [LOADFIX_KB]]
 # shellcheck source=SCRIPTDIR/dosbox.sh
 source "$(dirname "$0")/dosbox.sh"
-voice_match=${3:?usage: $0 DOS_RUN_FOLDER HOST_RUN_FOLDER VOICE_MATCH [MUSIC SECONDS]}
+voice_match=${3:?usage: $0 DOS_RUN_FOLDER HOST_RUN_FOLDER VOICE_MATCH [MUSIC SECONDS [LOADFIX_KB]]}
 music=${4:-$DOS_RUN/music}
 seconds=${5:-20}
+loadfix=()
+[ -n "${6:-}" ] && loadfix=("LOADFIX -$6")
 # The card's rate at the music's time constant, 1,000,000 / (256 - 165) Hz,
 # and DOSBox's mixer's.
 our_rate=10989.011
@@ -22,7 +29,7 @@ their_rate=44100
 started=$SECONDS
 drive=$(dos_drive sound)
 cp "$music" "$drive/music"
-write_run_bat "$drive" INTRO.COM
+write_run_bat "$drive" "${loadfix[@]}" INTRO.COM
 if ! start_windowed "$drive" 120 || ! wait_for_program INTRO 20; then
     fail "DOSBox did not start INTRO.COM: $(tail -3 "$drive.log" | tr '\n' ' ')"
     finish
