@@ -1,10 +1,10 @@
 // The canvas as the monitor: each picture the PC hands over is put into the
 // canvas at its own size, and the canvas is shown at 4:3, as large as the
-// page (or its frame) allows, in whole multiples of mode 13h's 320 pixels
-// where they fit. Both modes fill the same box, as on a monitor. Mode 13h's
-// pixels stay sharp; text mode's 720 columns are sharp too where the box is
-// a multiple of them, and smoothed where it is not, as an analogue monitor
-// would show them.
+// page (or its frame) allows, in a whole multiple of mode 13h's 320 pixels
+// where one fills most of the room. Both modes fill the same box, as on a
+// monitor. Mode 13h's pixels stay sharp; text mode's 720 columns are sharp
+// too where the box is a multiple of them, and smoothed where it is not, as
+// an analogue monitor would show them.
 'use strict';
 
 (() => {
@@ -14,13 +14,15 @@
   let image = null;
 
   const graphicsWidth = 320;
+  const wholeMultipleShare = 0.8;
 
   function fit() {
     const roomWidth = document.documentElement.clientWidth;
     const roomHeight = document.documentElement.clientHeight - endLine.offsetHeight;
-    let shownWidth = Math.min(roomWidth, roomHeight * 4 / 3);
-    if (shownWidth >= graphicsWidth) shownWidth = Math.floor(shownWidth / graphicsWidth) * graphicsWidth;
-    shownWidth = Math.floor(shownWidth);
+    // A whole multiple where it fills most of the room; otherwise all of it.
+    const roomShown = Math.floor(Math.min(roomWidth, roomHeight * 4 / 3));
+    const wholeShown = Math.floor(roomShown / graphicsWidth) * graphicsWidth;
+    const shownWidth = wholeShown >= roomShown * wholeMultipleShare ? wholeShown : roomShown;
     const sharp = canvas.width === graphicsWidth || shownWidth % canvas.width === 0;
     canvas.style.imageRendering = sharp ? 'pixelated' : 'auto';
     canvas.style.width = shownWidth + 'px';
