@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The data-file faults on the DOS PC, with the real INTRO.COM in DOSBox: each
-# row ends with its line (on standard output, redirected to a file, or on the
-# text screen) and its exit code, as DOS's ERRORLEVEL reports it.
+# The data-file faults on the DOS PC, with the real INTRO.COM in DOSBox, and
+# a card that is not where the dialogue's answers say (our CT-VOICE.DRV finds
+# no DSP at the port, or no interrupt on the IRQ): each row ends with its line
+# (on standard output, redirected to a file, or on the text screen) and its
+# exit code, as DOS's ERRORLEVEL reports it.
 #
 # Usage: dos_faults.sh DOS_RUN_FOLDER HOST_RUN_FOLDER
 # shellcheck source=SCRIPTDIR/dosbox.sh
@@ -12,6 +14,8 @@ rows=(
     "no picture|rm intro6.dat|KEYS.COM n;INTRO.COM > OUT.TXT|OUT.TXT|Runtime error 002 at |2"
     "short picture|truncate -s -1 intro6.dat|KEYS.COM n;INTRO.COM > OUT.TXT|OUT.TXT|Runtime error 100 at |100"
     "no driver|rm CT-VOICE.DRV|KEYS.COM n;INTRO.COM > OUT.TXT|screen|Couldn't load CT-VOICE.DRV|1"
+    "no card at 210h|:|KEYS.COM y17;INTRO.COM|screen|Couldn't initialize SoundBlaster, tampio!|1"
+    "the card not on IRQ 5|:|KEYS.COM y25;INTRO.COM|screen|Couldn't initialize SoundBlaster, tampio!|1"
 )
 
 started=$SECONDS
