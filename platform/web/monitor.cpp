@@ -58,6 +58,14 @@ int paintedBlinkPhase = -1;
 char mirror[kRows * (kColumns + 1) + 1];
 bool mirrorShowsText = false;
 
+// What went to standard output in graphics mode (a runtime-error line, a
+// ^C): a terminal would show it, so the mirror does while the show's
+// picture stands.
+constexpr int kStandardOutputBytes = 256;
+char standardOutput[kStandardOutputBytes];
+int standardOutputLength = 0;
+bool standardOutputChanged = false;
+
 // 6 bits widened to 8, the top bits repeated in the bottom ones.
 uint8_t widen(uint8_t component)
 {
@@ -143,8 +151,20 @@ void updateMirror()
 
 namespace web_pc {
 
+void standardOutputWritten(uint8_t character)
+{
+    constexpr uint8_t kCarriageReturn = 13;
+    if (character == kCarriageReturn || standardOutputLength == kStandardOutputBytes) {
+        return;
+    }
+    standardOutput[standardOutputLength++] = static_cast<char>(character);
+    standardOutputChanged = true;
+}
+
 void monitorPowerOn()
 {
+    standardOutputLength = 0;
+    standardOutputChanged = false;
     finished.number = 0;
     paintedFrame = 0;
     graphicsPainted = false;
@@ -173,9 +193,16 @@ void textScreenChanged()
 void paintMonitor(double pageMilliseconds)
 {
     if (!machine::isTextMode(machine::videoMode)) {
-        if (mirrorShowsText) {
+        if (mirrorShowsText || standardOutputChanged) {
             mirrorShowsText = false;
-            pageMirrorText("");
+            standardOutputChanged = false;
+            int end = standardOutputLength;
+            while (end > 0 && standardOutput[end - 1] == '\n') {
+                --end;
+            }
+            std::memcpy(mirror, standardOutput, static_cast<size_t>(end));
+            mirror[end] = '\0';
+            pageMirrorText(mirror);
         }
         if (finished.number != 0 && (!graphicsPainted || finished.number != paintedFrame)) {
             paintedFrame = finished.number;

@@ -77,9 +77,15 @@ void keyboardWait()
     web_pc::yieldWhileWaitingForKey();
 }
 
-void consoleCharacterWritten(uint8_t, uint8_t)
+// In graphics mode only the runtime-error line and ^C come here: they go to
+// standard output.
+void consoleCharacterWritten(uint8_t character, uint8_t)
 {
-    web_pc::textScreenChanged();
+    if (isTextMode(videoMode)) {
+        web_pc::textScreenChanged();
+    } else {
+        web_pc::standardOutputWritten(character);
+    }
 }
 
 // The program's stack stays where it stopped; the page shows the end and

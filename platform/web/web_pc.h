@@ -67,6 +67,9 @@ void graphicsFrameFinished();
 void paintMonitor(double pageMilliseconds);
 // The text screen has changed; its mirror is told at the next paint.
 void textScreenChanged();
+// A character went to standard output in graphics mode; the mirror shows
+// those while the display shows graphics.
+void standardOutputWritten(uint8_t character);
 // The frame buffer and the colour table as they stand, to the test hook.
 void sendFrameToTest();
 

@@ -34,11 +34,13 @@ const contentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 
 function serveSite() {
   const server = createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '');
-    // Under /without-music/ the site is served as it is, but for its music.
-    const withoutMusic = name.startsWith('without-music/');
-    if (withoutMusic) name = name.slice('without-music/'.length);
+    // Under /without-music/ and /without-picture/ the site is served as it
+    // is, but for that data file.
+    const lacking = { 'without-music/': 'music', 'without-picture/': 'intro6.dat' };
+    const folder = Object.keys(lacking).find(prefix => name.startsWith(prefix));
+    if (folder) name = name.slice(folder.length);
     const file = path.join(siteFolder, path.normalize(name || 'index.html'));
-    if (withoutMusic && path.basename(file) === 'music') {
+    if (folder && path.basename(file) === lacking[folder]) {
       response.writeHead(404);
       response.end();
       return;
@@ -301,6 +303,25 @@ async function tapsAndBreak(browser) {
       mirror: text => assert.match(text, /Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.$/),
       // The browser reports the missing file itself.
       allowedProblems: /404/,
+    },
+    {
+      name: 'a site without its picture file: runtime error 002 from the show\'s start, in the mirror',
+      folder: 'without-picture/',
+      query: '?test=1&keys=n',
+      run: async () => {},
+      exitCode: 2,
+      mirror: text => assert.match(text, /^Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.$/),
+      allowedProblems: /404/,
+    },
+    {
+      name: 'Ctrl-C in the show: ^C in the mirror and exit code 255',
+      query: '?test=1&keys=n',
+      run: async page => {
+        await waitFor(page, () => window.introTest.framePasses() > 10, null, 'the show', 10000);
+        await page.keyboard.press('Control+C');
+      },
+      exitCode: 255,
+      mirror: text => assert.equal(text, '^C'),
     },
     {
       name: 'Ctrl-C in the dialogue is Ctrl-Break: ^C and exit code 255',

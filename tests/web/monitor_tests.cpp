@@ -180,10 +180,16 @@ TEST_F(WebMonitor, TheMirrorIsTheScreenAsPlainText)
     ASSERT_FALSE(mirrorTexts.empty());
     EXPECT_EQ(mirrorTexts.back(), "  Hello\n\n    x");
 
-    // The show has no text to read.
+    // The show has no text to read, but for what goes to standard output,
+    // as a terminal beside it would show.
     machine::videoMode = kModeGraphics320x200;
     web_pc::paintMonitor(0);
     EXPECT_EQ(mirrorTexts.back(), "");
+    for (const char* c = "^C\r\n"; *c != '\0'; ++c) {
+        web_pc::standardOutputWritten(static_cast<uint8_t>(*c));
+    }
+    web_pc::paintMonitor(0);
+    EXPECT_EQ(mirrorTexts.back(), "^C");
 }
 
 TEST_F(WebMonitor, TheShowsPictureIsTheLastFinishedRefreshInItsColours)
