@@ -26,7 +26,9 @@
 #   SECONDS     how long each show is measured (default 20)
 # Environment: DOSBOX_CYCLES (default auto) is DOSBox's cycles setting;
 # WHOLE_RUN_SIZES (default "640x480 960x720") the window sizes, each one a
-# DOSBox scaler gives (640x480, 960x720 or 1280x960).
+# DOSBox scaler gives (640x480, 960x720 or 1280x960); WHOLE_RUN_AGAINST, the
+# run folder of an earlier build, measured in turn with this one in the same
+# runs, so that a before and after share the machine's moods.
 #
 # Needs Xvfb, tmux, xdotool, python3 (a start time on the clock the pacing
 # log uses), nasm, dosbox and hyperfine; a part whose tools are missing is
@@ -43,6 +45,10 @@ bench_folder=$(pwd)/bench
 runs=${2:-5}
 seconds=${3:-20}
 cycles=${DOSBOX_CYCLES:-auto}
+against=""
+if [ -n "${WHOLE_RUN_AGAINST:-}" ]; then
+    against=$(cd "$WHOLE_RUN_AGAINST" && pwd) || exit 1
+fi
 sizes=${WHOLE_RUN_SIZES:-640x480 960x720}
 capture_frames=34000
 
@@ -110,11 +116,13 @@ chmod +x "$work/launch.sh"
 # first frame handed over and start to window mapped, or answer to each
 # (ms); peak memory (KiB) after a few seconds of show.
 intro_start() {
+    local folder=$1
+    shift
     local log="$work/start.log" stamp="$work/start.t0" window="" mapped="" pid peak answered=""
     rm -f "$log" "$stamp"
     own_xvfb
     tmux -L "$socket" -f /dev/null new-session -d -s start -x 100 -y 32 \
-        "'$work/launch.sh' '$run_folder' '$display' '$log' '$stamp'"
+        "'$work/launch.sh' '$folder' '$display' '$log' '$stamp'"
     if [ "${1:-}" = asked ]; then
         session=start wait_for_text "[Y/n]:" || true
         answered=$(now)
@@ -210,6 +218,28 @@ dosbox_run() {
                 (m - s) * 1e3, peak, clean, geometry }'
 }
 
+# One show of the intro in the folder at a window size (bench/pacing.sh):
+# processor shares of the process and its X server, mean period, worst
+# step, refreshes lost and seen twice, the window's and the program's
+# threads, the program's wake-ups a refresh, the window's size.
+intro_pacing() {
+    if ! "$bench_folder/pacing.sh" "$1" "$seconds" "$2" >"$work/pacing.out"; then
+        cat "$work/pacing.out" >&2
+        return 1
+    fi
+    awk '/^window  / { geometry = $2 }
+         /^mean frame period/ { mean = $4 }
+         /^worst frame step/ { worst = $4 }
+         /^refreshes lost/ { lost = $3 }
+         /^refreshes twice/ { twice = $3 }
+         /^processor share/ { share = $3 }
+         /^X server share/ { server = $4 }
+         /^window thread/ { window = $3 }
+         /^program thread/ { program = $3; wakeups = $7 }
+         END { print share + 0, server + 0, mean, worst, lost, twice, window + 0, program + 0,
+                     wakeups, geometry }' "$work/pacing.out"
+}
+
 dosbox_ready=0
 if have dosbox && have nasm; then
     mkdir -p "$work/drive"
@@ -266,30 +296,21 @@ else
     echo "skipped: DOSBox side (dosbox or nasm is not installed)"
 fi
 
-: >"$work/start.txt" >"$work/answer.txt"
+: >"$work/start.txt" >"$work/answer.txt" >"$work/earlier-start.txt" >"$work/earlier-answer.txt"
 for size in $sizes; do
     : >"$work/intro-$size.txt"
+    : >"$work/earlier-$size.txt"
     : >"$work/dosbox-$size.txt"
 done
 for run in $(seq "$runs"); do
     echo "run $run of $runs" >&2
     for size in $sizes; do
-        if ! "$bench_folder/pacing.sh" "$run_folder" "$seconds" "$size" >"$work/pacing.out"; then
-            cat "$work/pacing.out" >&2
-            exit 1
-        fi
-        awk '/^window  / { geometry = $2 }
-             /^mean frame period/ { mean = $4 }
-             /^worst frame step/ { worst = $4 }
-             /^refreshes lost/ { lost = $3 }
-             /^refreshes twice/ { twice = $3 }
-             /^processor share/ { share = $3 }
-             /^X server share/ { server = $4 }
-             /^window thread/ { window = $3 }
-             /^program thread/ { program = $3; wakeups = $7 }
-             END { print share + 0, server + 0, mean, worst, lost, twice, window + 0, program + 0,
-                         wakeups, geometry }' "$work/pacing.out" >>"$work/intro-$size.txt"
+        intro_pacing "$run_folder" "$size" >>"$work/intro-$size.txt" || exit 1
         echo "  intro $size: $(tail -1 "$work/intro-$size.txt")" >&2
+        if [ -n "$against" ]; then
+            intro_pacing "$against" "$size" >>"$work/earlier-$size.txt" || exit 1
+            echo "  earlier intro $size: $(tail -1 "$work/earlier-$size.txt")" >&2
+        fi
         if [ "$dosbox_ready" = 1 ]; then
             # One retry: DOSBox now and then fails to open its window.
             if ! dosbox_run "$size" >>"$work/dosbox-$size.txt" &&
@@ -300,9 +321,13 @@ for run in $(seq "$runs"); do
             echo "  DOSBox $size: $(tail -1 "$work/dosbox-$size.txt")" >&2
         fi
     done
-    intro_start >>"$work/start.txt" || exit 1
-    intro_start asked >>"$work/answer.txt" || exit 1
+    intro_start "$run_folder" >>"$work/start.txt" || exit 1
+    intro_start "$run_folder" asked >>"$work/answer.txt" || exit 1
     echo "  start: $(tail -1 "$work/start.txt"); after the answer: $(tail -1 "$work/answer.txt")" >&2
+    if [ -n "$against" ]; then
+        intro_start "$against" >>"$work/earlier-start.txt" || exit 1
+        intro_start "$against" asked >>"$work/earlier-answer.txt" || exit 1
+    fi
 done
 
 column_median() { awk -v c="$2" '{ print $c }' "$1" | median; }
@@ -326,6 +351,14 @@ for size in $sizes; do
     echo "at $size"
     row "" process "X server" sum
     row intro "$(column_median "$intro" 1)" "$(column_median "$intro" 2)" "$(sum_median "$intro")"
+    earlier="$work/earlier-$size.txt"
+    if [ -s "$earlier" ]; then
+        row "earlier intro" "$(column_median "$earlier" 1)" "$(column_median "$earlier" 2)" \
+            "$(sum_median "$earlier")"
+        row "intro / earlier" "$(ratio "$(column_median "$intro" 1)" "$(column_median "$earlier" 1)")" \
+            "$(ratio "$(column_median "$intro" 2)" "$(column_median "$earlier" 2)")" \
+            "$(ratio "$(sum_median "$intro")" "$(sum_median "$earlier")")"
+    fi
     if [ "$dosbox_ready" = 1 ]; then
         row DOSBox "$(column_median "$dosbox" 1)" "$(column_median "$dosbox" 2)" "$(sum_median "$dosbox")"
         row "intro / DOSBox" "$(ratio "$(column_median "$intro" 1)" "$(column_median "$dosbox" 1)")" \
@@ -334,6 +367,7 @@ for size in $sizes; do
         echo "  windows            intro $(geometries "$intro" 10); DOSBox $(geometries "$dosbox" 6)"
     fi
     echo "  intro's threads    window (presenting) $(column_median "$intro" 7), program $(column_median "$intro" 8)"
+    [ -s "$earlier" ] && echo "  earlier's threads  window (presenting) $(column_median "$earlier" 7), program $(column_median "$earlier" 8)"
     echo "  program wake-ups   $(column_median "$intro" 9) a refresh"
     echo "  mean frame period  $(column_median "$intro" 3) ms (ideal 14.268 ms)"
     echo "  worst frame step   $(column_median "$intro" 4) ms off the period (worst run $(column_worst "$intro" 4))"
@@ -348,6 +382,12 @@ echo "intro, the answer typed when the question shows"
 echo "  answer to frame    $(column_median "$work/answer.txt" 1) ms (first retrace of the show)"
 echo "  answer to window   $(column_median "$work/answer.txt" 2) ms (window mapped)"
 echo "  peak memory        $(cat "$work/start.txt" "$work/answer.txt" | awk '{ print $3 }' | sort -g | tail -1) KiB at most"
+if [ -s "$work/earlier-start.txt" ]; then
+    echo "earlier intro, the same starts"
+    echo "  to first frame     $(column_median "$work/earlier-start.txt" 1) ms, to window mapped $(column_median "$work/earlier-start.txt" 2) ms"
+    echo "  answer to frame    $(column_median "$work/earlier-answer.txt" 1) ms, answer to window $(column_median "$work/earlier-answer.txt" 2) ms"
+    echo "  peak memory        $(column_median "$work/earlier-start.txt" 3) KiB (VmHWM)"
+fi
 if [ "$dosbox_ready" = 1 ]; then
     cat "$work"/dosbox-*.txt >"$work/dosbox-all.txt"
     echo "DOSBox showing dosbox_load.com"
