@@ -7,7 +7,9 @@
 #
 # The intro, its X server and the load share two processors (taskset), as
 # on a small machine: the load is LOAD processes that only compute, twice
-# as many as the processors unless told. Each choice runs RUNS times for
+# as many as the processors unless told, or, where LOAD names a build
+# folder, that build's test suite run over and over (ctest -j 4), the load
+# the real intro's soak met. Each choice runs RUNS times for
 # SECONDS (bench/pacing.sh); the choices take turns, so that a change in the
 # machine's own load falls on all of them alike. Reported per choice, summed
 # over its runs: refreshes lost (the program's thread woke too late for a
@@ -18,7 +20,7 @@
 #   RUN_FOLDER  the folder with intro and its data files (default build/run)
 #   RUNS        runs per choice (default 3)
 #   SECONDS     how long each run is measured (default 20)
-#   LOAD        processes that only compute (default 4)
+#   LOAD        processes that only compute (default 4), or a build folder
 # Environment: UNDER_LOAD_CPUS, the two processors (default the last two).
 set -u
 if [ -n "${1:-}" ]; then
@@ -41,15 +43,25 @@ fi
 work=$(mktemp -d)
 load_pids=()
 cleanup() {
-    [ "${#load_pids[@]}" -gt 0 ] && kill "${load_pids[@]}" 2>/dev/null
+    [ "${#load_pids[@]}" -gt 0 ] && kill -- "${load_pids[@]}" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-for _ in $(seq "$load"); do
-    taskset -c "$cpus" bash -c 'while :; do :; done' &
-    load_pids+=($!)
-done
+if [ -d "$load" ]; then
+    load_folder=$(cd "$load" && pwd)
+    # Its own process group, so that the suite's children end with it.
+    setsid taskset -c "$cpus" bash -c \
+        "while :; do ctest --test-dir '$load_folder' -j 4 >/dev/null 2>&1; done" &
+    load_pids+=("-$!")
+    load_label="the test suite of $load_folder, over and over"
+else
+    for _ in $(seq "$load"); do
+        taskset -c "$cpus" bash -c 'while :; do :; done' &
+        load_pids+=($!)
+    done
+    load_label="$load processes that only compute"
+fi
 
 choices=(none slack realtime slack,realtime slack,realtime,spin=300)
 for run in $(seq "$runs"); do
@@ -70,7 +82,7 @@ for run in $(seq "$runs"); do
     done
 done
 
-echo "load: $load processes that only compute, on processors $cpus with the intro and its X server"
+echo "load: $load_label, on processors $cpus with the intro and its X server"
 echo "$runs runs of $seconds s per choice; lost and not shown summed over them, the rest medians"
 python3 - "$work/figures" "${choices[@]}" <<'EOF'
 import statistics, sys
