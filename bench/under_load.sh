@@ -2,8 +2,9 @@
 # The real intro's pacing with the machine loaded, for each way the program's
 # thread may ask to be woken on time (INTRO_WAKE, see
 # platform/real/retrace_sleep.h): no requests, no timer slack, round-robin
-# real-time scheduling where the host permits it, both, and sleeping to
-# just before the retrace and spinning the rest on top of both.
+# real-time scheduling where the host permits it, both, both with the
+# window's thread real-time too, and on top of that sleeping to just before
+# the retrace and spinning the rest.
 #
 # The intro, its X server and the load share two processors (taskset), as
 # on a small machine: the load is LOAD processes that only compute, twice
@@ -63,7 +64,7 @@ else
     load_label="$load processes that only compute"
 fi
 
-choices=(none slack realtime slack,realtime slack,realtime,spin=300)
+choices=(none slack realtime slack,realtime slack,realtime,window slack,realtime,window,spin=300)
 for run in $(seq "$runs"); do
     for choice in "${choices[@]}"; do
         echo "run $run of $runs: $choice" >&2

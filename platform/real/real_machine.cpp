@@ -213,7 +213,7 @@ void runProgram()
 {
     // Named, so that the benchmarks can tell its time and wake-ups apart.
     pthread_setname_np(pthread_self(), "program");
-    real_pc::wakeChoiceApply(wakeChoice);
+    real_pc::wakeChoiceApply(wakeChoice, real_pc::WakeThread::program);
     introMain();
     // A program that simply ends leaves DOS with code 0.
     machine::stop(0);
@@ -277,6 +277,8 @@ void realMachineStart()
     windowKeysOpen();
     pacingLogOpen();
     wakeChoice = wakeChoiceOf(std::getenv("INTRO_WAKE"));
+    // This thread goes on to be the window's.
+    wakeChoiceApply(wakeChoice, WakeThread::window);
     machine::powerOn(kFreeConventionalBytes);
     textScreenInWindow = !terminalHasKeyboard();
     if (textScreenInWindow) {

@@ -37,7 +37,7 @@ WakeChoice wakeChoiceOf(const char* setting)
     if (setting == nullptr) {
         return choice;
     }
-    choice = WakeChoice{false, false, 0};
+    choice = WakeChoice{false, false, 0, false};
     const char* item = setting;
     while (*item != '\0') {
         const char* end = std::strchr(item, ',');
@@ -46,6 +46,8 @@ WakeChoice wakeChoiceOf(const char* setting)
             choice.noTimerSlack = true;
         } else if (length == 8 && std::strncmp(item, "realtime", 8) == 0) {
             choice.realTime = true;
+        } else if (length == 6 && std::strncmp(item, "window", 6) == 0) {
+            choice.windowRealTime = true;
         } else if (length > 5 && std::strncmp(item, "spin=", 5) == 0) {
             choice.spinNanoseconds = std::strtoull(item + 5, nullptr, 10) * 1000;
         }
@@ -57,13 +59,13 @@ WakeChoice wakeChoiceOf(const char* setting)
     return choice;
 }
 
-bool wakeChoiceApply(const WakeChoice& choice)
+bool wakeChoiceApply(const WakeChoice& choice, WakeThread thread)
 {
     if (choice.noTimerSlack) {
         // 1 ns: a slack of 0 would mean the default.
         prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     }
-    if (!choice.realTime) {
+    if (!(thread == WakeThread::program ? choice.realTime : choice.windowRealTime)) {
         return false;
     }
     // The lowest real-time priority: above every ordinary thread, below

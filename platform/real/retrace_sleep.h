@@ -7,10 +7,12 @@
 // none (the kernel otherwise lets a sleep run up to 50 us long to gather
 // wake-ups), ask for round-robin real-time scheduling where the host
 // permits it, and sleep to just before the retrace and wait out the rest on
-// the clock. The first two are taken; spinning costs the processor time it
-// spins, so it is only there to be measured: INTRO_WAKE (a comma-separated
-// list of slack, realtime and spin=MICROSECONDS, or none) replaces the
-// choice, for bench/under_load.sh.
+// the clock. The first two are taken, for the window's thread too (its
+// presenting is the other half of being on time); spinning costs the
+// processor time it spins, so it is only there to be measured: INTRO_WAKE
+// (a comma-separated list of slack, realtime, window (real-time for the
+// window's thread) and spin=MICROSECONDS, or none) replaces the choice, for
+// bench/under_load.sh.
 #pragma once
 
 #include <cstdint>
@@ -21,14 +23,18 @@ struct WakeChoice {
     bool noTimerSlack = true;
     bool realTime = true;
     uint64_t spinNanoseconds = 0;
+    bool windowRealTime = true;
 };
+
+enum class WakeThread { program, window };
 
 // The choice for the given INTRO_WAKE (null: the default).
 WakeChoice wakeChoiceOf(const char* setting);
 
-// The program's thread, when it starts: asks the host for what the choice
-// holds. Gives whether real-time scheduling was granted.
-bool wakeChoiceApply(const WakeChoice& choice);
+// The program's thread when it starts, and the window's: asks the host for
+// what the choice holds for it. Gives whether real-time scheduling was
+// granted.
+bool wakeChoiceApply(const WakeChoice& choice, WakeThread thread);
 
 // Sleeps until the host's monotonic clock reads the given time.
 void sleepUntilHostNanoseconds(const WakeChoice& choice, uint64_t host);

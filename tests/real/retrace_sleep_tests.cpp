@@ -18,16 +18,17 @@ struct ChoiceCase {
 TEST(RetraceSleep, TheSettingNamesTheChoice)
 {
     const ChoiceCase cases[] = {
-        {nullptr, {true, true, 0}},
-        {"", {false, false, 0}},
-        {"none", {false, false, 0}},
-        {"slack", {true, false, 0}},
-        {"realtime", {false, true, 0}},
-        {"slack,realtime", {true, true, 0}},
-        {"realtime,spin=300", {false, true, 300'000}},
-        {"spin=50,slack", {true, false, 50'000}},
+        {nullptr, {true, true, 0, true}},
+        {"", {false, false, 0, false}},
+        {"none", {false, false, 0, false}},
+        {"slack", {true, false, 0, false}},
+        {"realtime", {false, true, 0, false}},
+        {"slack,realtime,window", {true, true, 0, true}},
+        {"window", {false, false, 0, true}},
+        {"realtime,spin=300", {false, true, 300'000, false}},
+        {"spin=50,slack", {true, false, 50'000, false}},
         // Unknown and half-written items are passed over.
-        {"slack,,fast,spin=,realtim", {true, false, 0}},
+        {"slack,,fast,spin=,realtim,windows", {true, false, 0, false}},
     };
     for (const ChoiceCase& c : cases) {
         const WakeChoice choice = real_pc::wakeChoiceOf(c.setting);
@@ -35,6 +36,7 @@ TEST(RetraceSleep, TheSettingNamesTheChoice)
         EXPECT_EQ(choice.noTimerSlack, c.expected.noTimerSlack) << shown;
         EXPECT_EQ(choice.realTime, c.expected.realTime) << shown;
         EXPECT_EQ(choice.spinNanoseconds, c.expected.spinNanoseconds) << shown;
+        EXPECT_EQ(choice.windowRealTime, c.expected.windowRealTime) << shown;
     }
 }
 
