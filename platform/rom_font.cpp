@@ -13,30 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/glyph_rows.h"
 #include "platform/machine.h"
 
-namespace {
-
-// Not constexpr: a drawing row that reaches this stops the build.
-void drawingRowMustBeEightPixelsOfHashOrDot() {}
-
-consteval uint8_t operator""_px(const char* row, std::size_t length)
-{
-    if (length != 8) {
-        drawingRowMustBeEightPixelsOfHashOrDot();
-    }
-    uint8_t bits = 0;
-    for (std::size_t x = 0; x < 8; ++x) {
-        if (row[x] == '#') {
-            bits = static_cast<uint8_t>(bits | (0x80 >> x));
-        } else if (row[x] != '.') {
-            drawingRowMustBeEightPixelsOfHashOrDot();
-        }
-    }
-    return bits;
-}
-
-} // namespace
+using glyph_rows::operator""_px;
 
 // clang-format off
 const uint8_t machine::RomFont[256][8] = {
