@@ -4,26 +4,26 @@
 // the gaps between blocks are the emulated clock's, exactly those of
 // intro-capture's recording, however the page's own timing wobbles.
 //
-// The sound is first laid out as the headless PC records it: mono at the
-// rate of the first sound heard, sample i standing for the time i / that
-// rate, each sample at another rate held onto it. A block's sample k at rate
-// r has been heard once the clock reads start + (k + 1) / r, and the status
-// word goes to 0 as soon as its last sample has. The stream then holds that
-// recording onto kSoundRateHz: its sample j, the time j / kSoundRateHz, is
-// the recording's sample at that time. So the worklet plays intro-capture's
-// recording sample for sample.
+// The block keeps its time on a card timeline (platform/voice/card_timeline.h)
+// and the sound is first laid out as the headless PC records it
+// (held_recording.h). The stream then holds that recording onto
+// kSoundRateHz: its sample j, the time j / kSoundRateHz, is the recording's
+// sample at that time. So the worklet plays intro-capture's recording sample
+// for sample.
 #include <cstdint>
 #include <span>
 
 #include "platform/machine.h"
+#include "platform/voice/card_timeline.h"
+#include "platform/voice/held_recording.h"
 #include "platform/voice/voice_output.h"
-#include "platform/voice/voice_playback.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_pc.h"
 
 namespace {
 
-constexpr uint64_t kNanosecondsPerSecond = 1000000000;
+using voice::kNanosecondsPerSecond;
+using voice::mulDiv;
 constexpr uint64_t kStreamRateHz = web_pc::kSoundRateHz;
 // A little over a refresh's worth: the stream goes to the page at every wait.
 constexpr uint32_t kPendingSamples = 4096;
@@ -34,16 +34,18 @@ constexpr uint32_t kRecentSamples = 1024;
 // defaults name.
 constexpr voice::EmulatedCard kCard{0x220, 7};
 
+// What is heard goes into the recording, and so into the stream.
+struct Recorder : voice::CardListener {
+    void stretchStarted(const voice::HeardStretch& stretch) override;
+    void heard(const voice::HeardStretch& stretch, const int16_t* samples, uint32_t count) override;
+};
+
 struct Output {
     bool open = false;
     bool speakerOn = false;
-    voice::Playback playback;
-    // The stretch of the block at one rate: when it began, its rate, how
-    // many of its samples have been heard, and where it begins in the
-    // recording.
-    uint64_t stretchStart = 0;
-    uint32_t stretchRateHz = 0;
-    uint64_t stretchHeard = 0;
+    voice::CardTimeline card;
+    Recorder recorder;
+    // Where the stretch that plays begins in the recording.
     uint64_t stretchFirstRecorded = 0;
     // The recording: its rate (0 until the first sound), its length, and
     // its latest samples.
@@ -57,17 +59,6 @@ struct Output {
 };
 
 Output output;
-
-uint64_t mulDiv(uint64_t value, uint64_t multiplier, uint64_t divisor)
-{
-    return static_cast<uint64_t>(static_cast<unsigned __int128>(value) * multiplier / divisor);
-}
-
-uint64_t mulDivUp(uint64_t value, uint64_t multiplier, uint64_t divisor)
-{
-    const unsigned __int128 product = static_cast<unsigned __int128>(value) * multiplier;
-    return static_cast<uint64_t>((product + divisor - 1) / divisor);
-}
 
 void emit(int16_t sample)
 {
@@ -123,78 +114,26 @@ void silenceUntil(uint64_t nanoseconds)
     recordSilenceUntil(mulDiv(nanoseconds, output.recordingRateHz, kNanosecondsPerSecond));
 }
 
-// Where the sound heard so far ends.
-uint64_t heardUntil()
+void Recorder::stretchStarted(const voice::HeardStretch& stretch)
 {
-    if (output.stretchRateHz == 0) {
-        return output.stretchStart;
-    }
-    return output.stretchStart +
-           mulDivUp(output.stretchHeard, kNanosecondsPerSecond, output.stretchRateHz);
-}
-
-void startStretch(uint32_t rateHz)
-{
-    output.stretchStart = heardUntil();
-    output.stretchRateHz = rateHz;
-    output.stretchHeard = 0;
     if (output.recordingRateHz == 0) {
-        output.recordingRateHz = rateHz;
+        output.recordingRateHz = stretch.rateHz;
     }
-    const uint64_t first =
-        mulDiv(output.stretchStart, output.recordingRateHz, kNanosecondsPerSecond);
-    output.stretchFirstRecorded = first > output.recorded ? first : output.recorded;
+    output.stretchFirstRecorded =
+        voice::firstRecordedOf(stretch, output.recordingRateHz, output.recorded);
     recordSilenceUntil(output.stretchFirstRecorded);
 }
 
-// Samples [stretchHeard, stretchHeard + count) of the stretch have been
-// heard: the recording runs on to where the last of them ends.
-void record(const int16_t* samples, uint32_t count)
+void Recorder::heard(const voice::HeardStretch& stretch, const int16_t* samples, uint32_t count)
 {
-    const uint64_t from = output.stretchHeard;
-    const uint64_t end = output.stretchFirstRecorded +
-                         mulDivUp(from + count, output.recordingRateHz, output.stretchRateHz);
-    while (output.recorded < end) {
-        const uint64_t k = mulDiv(output.recorded - output.stretchFirstRecorded,
-                                  output.stretchRateHz, output.recordingRateHz);
-        const uint64_t index = k < from ? 0 : k - from >= count ? count - 1 : k - from;
-        recordSample(output.speakerOn ? samples[index] : 0);
-    }
+    voice::recordHeld(stretch, output.stretchFirstRecorded, output.recordingRateHz, samples, count,
+                      output.speakerOn, output.recorded, recordSample);
 }
 
 void advanceTo(uint64_t now)
 {
-    while (output.playback.playing()) {
-        const voice::PlaybackPiece piece = output.playback.peek();
-        if (piece.kind != voice::PlaybackPiece::Kind::sound) {
-            if (now < heardUntil()) {
-                return;
-            }
-            if (piece.kind == voice::PlaybackPiece::Kind::marker) {
-                output.playback.passMarker();
-                continue;
-            }
-            output.playback.finish();
-            break;
-        }
-        if (piece.rateHz != output.stretchRateHz) {
-            startStretch(piece.rateHz);
-        }
-        const uint64_t heardByNow =
-            now < output.stretchStart
-                ? 0
-                : mulDiv(now - output.stretchStart, output.stretchRateHz, kNanosecondsPerSecond);
-        if (heardByNow <= output.stretchHeard) {
-            return;
-        }
-        const uint64_t newlyHeard = heardByNow - output.stretchHeard;
-        const uint32_t count =
-            newlyHeard < piece.count ? static_cast<uint32_t>(newlyHeard) : piece.count;
-        record(piece.samples, count);
-        output.stretchHeard += count;
-        output.playback.takeSamples(count);
-    }
-    if (output.open) {
+    output.card.advanceTo(now, output.recorder);
+    if (!output.card.playing() && output.open) {
         silenceUntil(now);
     }
 }
@@ -202,7 +141,7 @@ void advanceTo(uint64_t now)
 void stopPlaying()
 {
     advanceTo(machine::nowNanoseconds());
-    output.playback.abandon();
+    output.card.abandon();
 }
 
 } // namespace
@@ -258,10 +197,7 @@ void outputSpeaker(bool on)
 void outputPlay(std::span<const uint8_t> bytes, uint16_t* statusWord)
 {
     stopPlaying();
-    output.playback.begin(bytes, statusWord);
-    output.stretchStart = machine::nowNanoseconds();
-    output.stretchRateHz = 0;
-    output.stretchHeard = 0;
+    output.card.begin(bytes, statusWord, machine::nowNanoseconds());
 }
 
 void outputService()
@@ -273,12 +209,9 @@ void outputService()
 
 void outputPowerOn()
 {
-    output.playback.abandon();
+    output.card.abandon();
     output.open = false;
     output.speakerOn = false;
-    output.stretchStart = 0;
-    output.stretchRateHz = 0;
-    output.stretchHeard = 0;
     output.stretchFirstRecorded = 0;
     output.recordingRateHz = 0;
     output.recorded = 0;

@@ -2,11 +2,7 @@
 
 namespace real_pc {
 
-namespace {
-
-constexpr uint64_t kNanosecondsPerSecond = 1'000'000'000;
-
-} // namespace
+using voice::kNanosecondsPerSecond;
 
 HeardStream::HeardStream(uint32_t deviceRateHz) : deviceRateHz_(deviceRateHz) {}
 
@@ -96,9 +92,7 @@ void HeardStream::apply(const Scheduled& change)
             players_[current_].abandon();
         }
         current_ = change.player;
-        stretchStartNs_ = change.atNs;
-        stretchRateHz_ = 0;
-        stretchReached_ = 0;
+        stretch_.beginAt(change.atNs);
         break;
     case Change::speakerOn:
         speakerOn_ = true;
@@ -131,23 +125,6 @@ void HeardStream::applyDue(uint64_t ns)
     }
 }
 
-uint64_t HeardStream::stretchEndNs() const
-{
-    if (stretchRateHz_ == 0) {
-        return stretchStartNs_;
-    }
-    const unsigned __int128 scaled =
-        static_cast<unsigned __int128>(stretchReached_) * kNanosecondsPerSecond;
-    return stretchStartNs_ + static_cast<uint64_t>((scaled + stretchRateHz_ - 1) / stretchRateHz_);
-}
-
-void HeardStream::startStretch(uint32_t rateHz)
-{
-    stretchStartNs_ = stretchEndNs();
-    stretchRateHz_ = rateHz;
-    stretchReached_ = 0;
-}
-
 int16_t HeardStream::valueAt(uint64_t ns)
 {
     while (current_ >= 0) {
@@ -158,7 +135,7 @@ int16_t HeardStream::valueAt(uint64_t ns)
             continue;
         }
         if (piece.kind == voice::PlaybackPiece::Kind::end) {
-            if (ns < stretchEndNs()) {
+            if (ns < stretch_.endNs()) {
                 return lastReached_;
             }
             block.finish();
@@ -166,24 +143,24 @@ int16_t HeardStream::valueAt(uint64_t ns)
             lastReached_ = 0;
             break;
         }
-        if (piece.rateHz != stretchRateHz_) {
-            startStretch(piece.rateHz);
+        if (piece.rateHz != stretch_.rateHz) {
+            stretch_.changeRate(piece.rateHz);
         }
-        if (ns < stretchStartNs_) {
+        if (ns < stretch_.startNs) {
             return lastReached_;
         }
         // Seconds times the rate: the samples reached and how far the next
         // one has come.
-        const double position = static_cast<double>(ns - stretchStartNs_) *
-                                static_cast<double>(stretchRateHz_) / kNanosecondsPerSecond;
+        const double position = static_cast<double>(ns - stretch_.startNs) *
+                                static_cast<double>(stretch_.rateHz) / kNanosecondsPerSecond;
         const auto reached = static_cast<uint64_t>(position);
-        if (reached > stretchReached_) {
-            const uint64_t newly = reached - stretchReached_;
+        if (reached > stretch_.heard) {
+            const uint64_t newly = reached - stretch_.heard;
             const uint32_t count = newly < piece.count ? static_cast<uint32_t>(newly) : piece.count;
             if (count > 0) {
                 lastReached_ = piece.samples[count - 1];
             }
-            stretchReached_ += count;
+            stretch_.heard += count;
             block.takeSamples(count);
             continue;
         }

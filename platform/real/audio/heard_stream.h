@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/voice/card_timeline.h"
 #include "platform/voice/voice_playback.h"
 
 namespace real_pc {
@@ -61,8 +62,6 @@ class HeardStream {
     void dropScheduled(int at);
     // Takes every sample reached by ns and gives the stream's value there.
     int16_t valueAt(uint64_t ns);
-    void startStretch(uint32_t rateHz);
-    uint64_t stretchEndNs() const;
 
     uint32_t deviceRateHz_;
     bool placed_ = false;
@@ -79,11 +78,10 @@ class HeardStream {
     Scheduled scheduled_[kMostScheduled] = {};
     int scheduledCount_ = 0;
 
-    // The stretch of the current block at one rate: where it begins, its
-    // rate, how many of its samples have been reached, and the last one.
-    uint64_t stretchStartNs_ = 0;
-    uint32_t stretchRateHz_ = 0;
-    uint64_t stretchReached_ = 0;
+    // The stretch of the current block at one rate, laid out as the card
+    // timeline lays it out (its heard samples are those the stream has
+    // reached), and the last sample reached.
+    voice::HeardStretch stretch_;
     int16_t lastReached_ = 0;
 };
 

@@ -1,7 +1,8 @@
 // The real PC's sound output: the emulated card on the machine's clock, and
 // the host's audio device through SDL hearing it.
 //
-// The card keeps its time on the program's thread (card_timeline.h): the
+// The card keeps its time on the program's thread, on the card timeline
+// every PC shares (platform/voice/card_timeline.h): the
 // status word, and with it the sequencer, runs by the machine's clock alone,
 // so a host without an audio device runs the show exactly as one with, its
 // music unheard, and says so in one line at the end.
@@ -27,22 +28,22 @@
 
 #include "platform/machine.h"
 #include "platform/real/audio/audio_hold.h"
-#include "platform/real/audio/card_timeline.h"
 #include "platform/real/audio/heard_stream.h"
 #include "platform/real/audio/piece_timing.h"
 #include "platform/real/audio/unheard_music.h"
 #include "platform/real/paused_time.h"
+#include "platform/voice/card_timeline.h"
 #include "platform/voice/voice_output.h"
 
 namespace {
 
 constexpr int kWantedRateHz = 44100;
 constexpr Uint16 kDeviceBufferFrames = 512;
-constexpr uint64_t kNanosecondsPerSecond = 1'000'000'000;
+using voice::kNanosecondsPerSecond;
 
 struct Output {
     bool open = false;
-    real_pc::CardTimeline card;
+    voice::CardTimeline card;
 
     SDL_AudioDeviceID device = 0;
     // The stream is shared with the device's thread.

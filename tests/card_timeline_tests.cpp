@@ -1,4 +1,4 @@
-// The card's status word on the real PC keeps the machine's time, with or
+// The card's status word keeps emulated time on every PC, with or
 // without an audio device: non-zero until the block's last sample has been
 // heard, a marker's value once the sound before it has been. Voice data at
 // time constant 156: every sample lasts 100 us.
@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/real/audio/card_timeline.h"
+#include "platform/voice/card_timeline.h"
 #include "tests/support/voice_data.h"
 
 namespace {
 
 using namespace voicedata;
-using real_pc::CardTimeline;
+using voice::CardTimeline;
 
 constexpr uint64_t kStart = 3'000'000'000;
 constexpr uint64_t kSampleNs = 100'000;
