@@ -77,4 +77,57 @@ TEST(CardTimeline, AbandonedTheStatusWordStaysAsItStands)
     EXPECT_FALSE(card.playing());
 }
 
+// What the PCs record from: every sample told once, in order, with the
+// stretch it belongs to, and the end at the moment the last one ended,
+// however unevenly the clock moves on.
+struct HeardLog : voice::CardListener {
+    std::vector<int16_t> samples;
+    // Each stretch begun: its start and rate.
+    std::vector<std::pair<uint64_t, uint32_t>> stretches;
+    uint64_t expectedHeard = 0;
+    uint64_t endedAt = 0;
+
+    void stretchStarted(const voice::HeardStretch& stretch) override
+    {
+        stretches.emplace_back(stretch.startNs, stretch.rateHz);
+        expectedHeard = 0;
+    }
+    void heard(const voice::HeardStretch& stretch, const int16_t* heardSamples,
+               uint32_t count) override
+    {
+        EXPECT_EQ(stretch.heard, expectedHeard);
+        expectedHeard += count;
+        samples.insert(samples.end(), heardSamples, heardSamples + count);
+    }
+    void blockEnded(uint64_t atNs) override { endedAt = atNs; }
+};
+
+class CardHeard : public testing::TestWithParam<uint64_t> {};
+
+TEST_P(CardHeard, TellsEverySampleOnceWithItsStretch)
+{
+    // Three samples at 10 kHz, two at 20 kHz, one at 10 kHz again.
+    CardTimeline card;
+    uint16_t status = 0;
+    card.begin(join({soundData(156, 0, {0x81, 0x82, 0x83}), soundData(206, 0, {0x84, 0x85}),
+                     soundData(156, 0, {0x86}), terminator()}),
+               &status, kStart);
+    HeardLog log;
+    const uint64_t end = kStart + 3 * kSampleNs + 2 * kSampleNs / 2 + kSampleNs;
+    for (uint64_t now = kStart; card.playing(); now += GetParam()) {
+        ASSERT_LT(now, end + GetParam()) << "still playing";
+        card.advanceTo(now, log);
+    }
+    EXPECT_EQ(log.samples, (std::vector<int16_t>{256, 512, 768, 1024, 1280, 1536}));
+    const std::vector<std::pair<uint64_t, uint32_t>> stretches{
+        {kStart, 10000}, {kStart + 3 * kSampleNs, 20000}, {kStart + 4 * kSampleNs, 10000}};
+    EXPECT_EQ(log.stretches, stretches);
+    EXPECT_EQ(log.endedAt, end);
+    EXPECT_EQ(status, 0);
+}
+
+// Steps of a nanosecond, of a sample's length less a little, and one far
+// past the end.
+INSTANTIATE_TEST_SUITE_P(Steps, CardHeard, testing::Values(1, kSampleNs - 7, 100 * kSampleNs));
+
 } // namespace

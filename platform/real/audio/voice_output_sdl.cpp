@@ -2,10 +2,10 @@
 // the host's audio device through SDL hearing it.
 //
 // The card keeps its time on the program's thread, on the card timeline
-// every PC shares (platform/voice/card_timeline.h): the
-// status word, and with it the sequencer, runs by the machine's clock alone,
-// so a host without an audio device runs the show exactly as one with, its
-// music unheard, and says so in one line at the end.
+// that every PC shares (platform/voice/card_timeline.h): the status word,
+// and with it the sequencer, runs by the machine's clock alone, so a host
+// without an audio device runs the show exactly as one with, its music
+// unheard, and says so in one line at the end.
 //
 // The device hears the card through a HeardStream, in which every block
 // starts at the machine time the program started it. The device asks for
