@@ -44,6 +44,8 @@ class HeardStream {
     // The time the next sample stands for, and the time after count more.
     uint64_t nextSampleNs() const { return timeOfSample(index_); }
     uint64_t nsAfter(uint32_t count) const { return timeOfSample(index_ + count); }
+    // The rate of the block that sounds, or of the last one; 0 before any.
+    uint32_t cardRateHz() const { return stretch_.rateHz; }
     void render(int16_t* samples, uint32_t count);
 
   private:

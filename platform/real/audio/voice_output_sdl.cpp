@@ -29,6 +29,7 @@
 #include "platform/machine.h"
 #include "platform/real/audio/audio_hold.h"
 #include "platform/real/audio/heard_stream.h"
+#include "platform/real/audio/output_low_pass.h"
 #include "platform/real/audio/piece_timing.h"
 #include "platform/real/audio/unheard_music.h"
 #include "platform/real/paused_time.h"
@@ -49,6 +50,9 @@ struct Output {
     // The stream is shared with the device's thread.
     std::mutex streamLock;
     std::optional<real_pc::HeardStream> heard;
+    // The card's output stage, on the device's thread.
+    real_pc::OutputLowPass outputFilter;
+    uint32_t deviceRateHz = 0;
 
     // Why the card played unheard, if it did.
     char unheardBecause[256] = {};
@@ -93,6 +97,8 @@ void SDLCALL deviceWantsSound(void*, Uint8* stream, int bytes)
         lock.lock();
     }
     heard.render(samples, count);
+    output.outputFilter.tune(output.deviceRateHz, heard.cardRateHz());
+    output.outputFilter.run(samples, count);
 }
 
 // The host's sound libraries print their own complaints to standard error
@@ -155,6 +161,8 @@ void openDevice()
     // The device opens paused: it asks for nothing before the stream is
     // there.
     output.heard.emplace(static_cast<uint32_t>(obtained.freq));
+    output.deviceRateHz = static_cast<uint32_t>(obtained.freq);
+    output.outputFilter = real_pc::OutputLowPass{};
     output.unheardBecause[0] = '\0';
     SDL_PauseAudioDevice(output.device, 0);
 }
