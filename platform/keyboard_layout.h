@@ -215,6 +215,18 @@ constexpr BiosKey biosKeyOfControlCharacter(uint8_t character)
     return biosKeyOfCtrlLetter(static_cast<uint8_t>('a' + character - 1));
 }
 
+// The key that types a character of text ahead of the program: a control
+// character's own key, an ASCII character's key on the US layout. Characters
+// above 127 have no key: they are typed as Alt and the keypad, which leaves
+// scan code 0.
+constexpr BiosKey biosKeyOfCharacter(uint8_t character)
+{
+    if (character < 0x20 || character == 0x7F) {
+        return BiosKey{character, biosKeyOfControlCharacter(character).scanCode};
+    }
+    return BiosKey{character, character < 0x80 ? scanCodeOfAscii(character) : uint8_t{0}};
+}
+
 // Alt with a letter, digit, '-' or '=' gives character 0 and a scan code:
 // the letter's own, or the Alt row 78h..83h for the top row.
 constexpr bool biosKeyOfAltCharacter(uint8_t character, BiosKey* key)

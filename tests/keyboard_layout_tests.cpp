@@ -99,4 +99,19 @@ TEST(KeyboardLayout, CtrlWithAKeyTypesTheCharacterThatKeyIsFoundFor)
     EXPECT_FALSE(keyboard_layout::biosKeyOfCtrlKey(';', &key));
 }
 
+TEST(KeyboardLayout, TextTypedAheadTakesEachCharactersKeyAndCharactersAbove127HaveNone)
+{
+    // From the keyboard's reference: letters in either case on their key,
+    // Enter and Backspace for CR and DEL, Ctrl+C on C's key, and a character
+    // of the upper half typed on the keypad with no scan code.
+    constexpr BiosKey kCases[] = {
+        {'a', 0x1E},  {'A', 0x1E},  {'?', 0x35},  {0x0D, 0x1C}, {0x7F, 0x0E},
+        {0x03, 0x2E}, {0x1B, 0x01}, {0x84, 0x00}, {0xFF, 0x00},
+    };
+    for (const BiosKey& expected : kCases) {
+        EXPECT_EQ(keyboard_layout::biosKeyOfCharacter(expected.character), expected)
+            << "character " << int{expected.character};
+    }
+}
+
 } // namespace

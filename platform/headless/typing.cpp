@@ -13,19 +13,12 @@ void typeKey(uint8_t character, uint8_t scanCode)
     machine::biosKeyPush(character, scanCode);
 }
 
-// Characters above 127 have no key: they are typed as Alt and the keypad,
-// which leaves scan code 0.
 void typeText(std::string_view text)
 {
     for (char c : text) {
-        const auto character = static_cast<uint8_t>(c);
-        uint8_t scanCode = 0;
-        if (character < 0x20 || character == 0x7F) {
-            scanCode = keyboard_layout::biosKeyOfControlCharacter(character).scanCode;
-        } else if (character < 0x80) {
-            scanCode = keyboard_layout::scanCodeOfAscii(character);
-        }
-        typeKey(character, scanCode);
+        const keyboard_layout::BiosKey key =
+            keyboard_layout::biosKeyOfCharacter(static_cast<uint8_t>(c));
+        typeKey(key.character, key.scanCode);
     }
 }
 

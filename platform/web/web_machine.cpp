@@ -38,12 +38,10 @@ void typeKeysAhead()
     for (const TypedKey& key : keys) {
         if (key.extended) {
             machine::biosKeyPush(0, key.scanCode);
-        } else if (key.character < 0x20 || key.character == 0x7F) {
-            const keyboard_layout::BiosKey typed =
-                keyboard_layout::biosKeyOfControlCharacter(key.character);
-            machine::biosKeyPush(typed.character, typed.scanCode);
         } else {
-            machine::biosKeyPush(key.character, keyboard_layout::scanCodeOfAscii(key.character));
+            const keyboard_layout::BiosKey typed =
+                keyboard_layout::biosKeyOfCharacter(key.character);
+            machine::biosKeyPush(typed.character, typed.scanCode);
         }
     }
 }

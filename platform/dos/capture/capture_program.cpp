@@ -229,14 +229,9 @@ void typeScript(const uint8_t* text, int length)
             typeKey(0, nextScriptCharacter(text, length, &at));
             continue;
         }
-        const uint8_t character = nextScriptCharacter(text, length, &at);
-        uint8_t scanCode = 0;
-        if (character < 0x20 || character == 0x7F) {
-            scanCode = keyboard_layout::biosKeyOfControlCharacter(character).scanCode;
-        } else if (character < 0x80) {
-            scanCode = keyboard_layout::scanCodeOfAscii(character);
-        }
-        typeKey(character, scanCode);
+        const keyboard_layout::BiosKey key =
+            keyboard_layout::biosKeyOfCharacter(nextScriptCharacter(text, length, &at));
+        typeKey(key.character, key.scanCode);
     }
 }
 
