@@ -69,7 +69,7 @@ Bytes randomAdpcm(std::mt19937& random, voice::AdpcmPacking packing, size_t coun
 
 std::vector<Fixture> fixtures()
 {
-    std::mt19937 random(1993);
+    std::mt19937 random(4242);
     std::vector<Fixture> list;
     auto same = [&](const std::string& name, const Bytes& blocks) {
         list.push_back({name, blocks, blocks});

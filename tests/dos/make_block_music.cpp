@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     const Bytes first =
         filled(voicedata::join({voicedata::soundData(kTimeConstant, 1, withReference),
                                 voicedata::block(2, adpcmWalk(2500)), voicedata::marker(7),
-                                voicedata::silence(1999, kTimeConstant),
+                                voicedata::silence(2000 - 1, kTimeConstant),
                                 voicedata::soundData(kTimeConstant, 2, adpcmWalk(2000)),
                                 voicedata::soundData(kTimeConstant, 3, adpcmWalk(2000))}),
                MusicBlockSizes[0]);
