@@ -3,19 +3,10 @@
 #include <dlfcn.h>
 
 #include "platform/machine.h"
+#include "platform/runtime_error_line.h"
 #include "platform/shared_hardware.h"
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-char* putHexWord(char* out, uint16_t word)
-{
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        *out++ = kHexDigits[(word >> shift) & 0xF];
-    }
-    return out;
-}
 
 // The code address relative to the start of the executable (or library)
 // that holds it, so that addr2line finds it in that file.
@@ -44,18 +35,13 @@ __attribute__((noinline)) void runtimeError(uint8_t errorNumber)
     const auto* returnAddress = static_cast<const char*>(__builtin_return_address(0));
     const uint32_t location = codeLocation(returnAddress - 1);
 
-    char line[] = "Runtime error 000 at 0000:0000.\r\n";
-    line[14] = static_cast<char>('0' + errorNumber / 100);
-    line[15] = static_cast<char>('0' + errorNumber / 10 % 10);
-    line[16] = static_cast<char>('0' + errorNumber % 10);
-    char* out = putHexWord(line + 21, static_cast<uint16_t>(location >> 16));
-    putHexWord(out + 1, static_cast<uint16_t>(location & 0xFFFF));
+    const RuntimeErrorLine line = runtimeErrorLine(errorNumber, location);
 
     // One character at a time, as the runtime library writes it. It goes to
     // standard output, so the terminal shows it even in graphics mode, where
     // it also lands on the graphics screen.
     machine::consoleToStandardOutput = true;
-    for (const char* c = line; *c != '\0'; ++c) {
+    for (const char* c = line.text; *c != '\0'; ++c) {
         const char one[2] = {*c, '\0'};
         consoleWrite(one);
     }

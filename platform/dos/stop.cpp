@@ -3,20 +3,12 @@
 
 #include "platform/dos/dos_pc.h"
 #include "platform/pc.h"
+#include "platform/runtime_error_line.h"
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 // The file's first byte lies at offset 100h of the program's segment.
 constexpr uint32_t kImageStart = 0x100;
-
-char* putHexWord(char* out, uint16_t word)
-{
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        *out++ = kHexDigits[(word >> shift) & 0xF];
-    }
-    return out;
-}
 
 } // namespace
 
@@ -51,16 +43,11 @@ __attribute__((noinline)) void runtimeError(uint8_t errorNumber)
     const auto returnAddress = reinterpret_cast<uint32_t>(__builtin_return_address(0));
     const uint32_t location = returnAddress - 1 - kImageStart;
 
-    char line[] = "Runtime error 000 at 0000:0000.\r\n";
-    line[14] = static_cast<char>('0' + errorNumber / 100);
-    line[15] = static_cast<char>('0' + errorNumber / 10 % 10);
-    line[16] = static_cast<char>('0' + errorNumber % 10);
-    char* out = putHexWord(line + 21, static_cast<uint16_t>(location >> 16));
-    putHexWord(out + 1, static_cast<uint16_t>(location & 0xFFFF));
+    const RuntimeErrorLine line = runtimeErrorLine(errorNumber, location);
 
     // DOS writes at the ROM's cursor, so it is put where the console stands.
     dos::consoleShowCursor();
-    for (const char* c = line; *c != '\0'; ++c) {
+    for (const char* c = line.text; *c != '\0'; ++c) {
         dos::writeStandardOutput(*c);
     }
     stopProgram(errorNumber);
