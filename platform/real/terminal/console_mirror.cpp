@@ -104,10 +104,7 @@ void mirrorRedrawTextScreen()
     if (!terminalShowsColours()) {
         return;
     }
-    constexpr char kClearScreen[] = "\x1b[0m\x1b[H\x1b[2J";
-    put(kClearScreen, sizeof kClearScreen - 1);
-    shownAttribute = kDefaultTextAttribute;
-    terminalNoteColours(false);
+    mirrorTextModeSet();
     const machine::TextScreen& screen = machine::textScreen;
     for (int row = 0; row < 25; ++row) {
         // Blanks on black at the end of a row look as the cleared screen
