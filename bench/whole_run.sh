@@ -199,7 +199,7 @@ dosbox_run() {
     server_after=$(cpu_seconds "$xvfb_pid")
     t_after=$(now)
     peak=$(peak_kib "$dosbox_pid")
-    DISPLAY=$display xdotool key --window "$window" space 2>/dev/null
+    window_key "$window" space
     for _ in $(seq 50); do
         if ! kill -0 "$dosbox_pid" 2>/dev/null; then
             clean=1

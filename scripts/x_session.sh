@@ -13,12 +13,18 @@
 # It finds the server's pid in $xvfb_pid and its display in $display.
 
 xvfb_pid=""
+anchor_pid=""
 display=""
 
 # A virtual X server on a display number it picks itself, so that runs side
 # by side do not meet. -br: a black root, so the window's pixels are the only
 # light there is. Gives it 10 s to say its display; fails (its complaints in
 # ERROR_LOG) if it does not.
+#
+# The server starts itself afresh whenever its last client leaves, and for
+# that moment refuses whoever connects: a program that opens the display,
+# closes it and opens it again, or one started just as a helper has gone,
+# would find no display. One idle client holds it for the server's life.
 start_private_xvfb() {
     local screen=$1 error_log=$2
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -br 3>"$work/display" 2>"$error_log" &
@@ -29,10 +35,21 @@ start_private_xvfb() {
     done
     [ -s "$work/display" ] || return 1
     display=":$(head -1 "$work/display")"
+    DISPLAY=$display xdotool sleep 86400 >/dev/null 2>&1 &
+    anchor_pid=$!
+    for _ in $(seq 100); do
+        DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    kill -0 "$anchor_pid" 2>/dev/null
 }
 
 # For the script's exit: the server, if one was started, and waited for.
 stop_private_xvfb() {
+    if [ -n "$anchor_pid" ]; then
+        kill "$anchor_pid" 2>/dev/null
+        wait "$anchor_pid" 2>/dev/null
+    fi
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null
         wait "$xvfb_pid" 2>/dev/null
@@ -74,6 +91,16 @@ answer_no_to_the_show() {
     wait_for_text "[Y/n]:"
     keys n
     window=$(window_id)
+}
+
+# A key typed into a window. While the window has the focus, xdotool
+# presses the key through the server; once the key has ended the program and
+# its window is gone, it would send the release to that window, which cannot
+# take it, and the server would hold the key down for the next window to
+# find. So the release always goes through the server.
+window_key() {
+    DISPLAY=$display xdotool keydown --window "$1" "$2" 2>/dev/null
+    DISPLAY=$display xdotool keyup "$2" 2>/dev/null
 }
 
 # The pid of the pane's shell.

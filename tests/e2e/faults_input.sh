@@ -93,13 +93,13 @@ if window=$(window_id); then
     # Waiting for a key costs next to nothing; a loop on the ended input
     # would take the whole second.
     [ "$ticks" -lt $(($(getconf CLK_TCK) / 2)) ] || problem "spins while waiting for a key ($ticks ticks in 1 s)"
-    DISPLAY=$display xdotool key --window "$window" n
+    window_key "$window" n
     sleep 1
-    DISPLAY=$display xdotool key --window "$(window_id)" q 2>/dev/null
+    window_key "$(window_id)" q
     # The farewell stays in the window until one more key.
     sleep 0.5
     kill -0 "$pid" 2>/dev/null || problem "the window did not stay on the farewell"
-    DISPLAY=$display xdotool key --window "$(window_id)" q 2>/dev/null
+    window_key "$(window_id)" q
 else
     problem "no window"
 fi
@@ -118,7 +118,7 @@ pid=$!
 if window=$(window_id); then
     sleep 1
     kill -0 "$pid" 2>/dev/null || problem "the window did not stay on the farewell"
-    DISPLAY=$display xdotool key --window "$window" space 2>/dev/null
+    window_key "$window" space
 else
     problem "no window"
 fi
@@ -185,12 +185,12 @@ for closed in input output; do
     fi
     pid=$!
     if window=$(window_id); then
-        DISPLAY=$display xdotool key --window "$window" n
+        window_key "$window" n
         sleep 1
         # The show's window, then any final screen the window keeps open.
         for _ in 1 2 3; do
             kill -0 "$pid" 2>/dev/null || break
-            DISPLAY=$display xdotool key --window "$(window_id)" q 2>/dev/null
+            window_key "$(window_id)" q
             sleep 1
         done
     else

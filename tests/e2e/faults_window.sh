@@ -101,7 +101,6 @@ window_brightness() {
         convert "$work/shot.png" -format '%[fx:maxima]' info: 2>/dev/null
 }
 lit() { awk -v brightness="${1:-0}" 'BEGIN { exit !(brightness > 0) }'; }
-window_key() { DISPLAY=$display xdotool key --window "$1" "$2" 2>/dev/null; }
 
 # Waits (10 s at most) for a process started here; its status in $code.
 wait_exit_or_kill() {
@@ -382,23 +381,6 @@ no_terminal_row() {
     row_dir=$(row_folder "no-terminal-${name// /-}")
     [ -n "$damage" ] && rm -f "$row_dir/$damage"
     row_begin "no terminal, $name: the last screen stays until $ending, exit $want" "$row_dir"
-    no_terminal_run "$answers" "$ending" "$rows"
-    # The X server starts itself afresh whenever its last client has left,
-    # and refuses whoever connects in that moment: then the intro says it
-    # cannot open a display, which is no fault of the row, and it runs again.
-    if grep -qF "intro: cannot open a display" "$row_dir.out" 2>/dev/null; then
-        row_problems=()
-        sleep 1
-        no_terminal_run "$answers" "$ending" "$rows"
-    fi
-    expect_exit "$want" "$code"
-    expect_text "$row_dir.out" "$text"
-    row_end
-}
-# One run of a row without a terminal: the answers typed into the window,
-# the last screen looked at, then ended as the row says; its status in $code.
-no_terminal_run() {
-    local answers=$1 ending=$2 rows=$3
     (cd "$row_dir" && ulimit -c unlimited &&
         DISPLAY=$display SDL_AUDIODRIVER=dummy exec setsid "$intro" </dev/null >"$row_dir.out" 2>&1) &
     local pid=$! answer
@@ -423,6 +405,9 @@ no_terminal_run() {
         problem "no window"
     fi
     wait_exit_or_kill "$pid"
+    expect_exit "$want" "$code"
+    expect_text "$row_dir.out" "$text"
+    row_end
 }
 # How many of the text screen's 25 rows the lit part of the last shot spans
 # (the cursor's row below the text included).

@@ -308,7 +308,7 @@ case_window_key_ends_the_show() {
         return
     fi
     sleep 1
-    xdotool key --window "$window" space 2>/dev/null
+    window_key "$window" space
     local code
     if ! ended_with_farewell; then
         fail "$name" "exit code $code, expected 0 after the farewell"
@@ -351,9 +351,9 @@ case_without_a_terminal_the_window_is_the_console() {
     sleep 0.5
     local brightness
     brightness=$(window_brightness "$window")
-    xdotool key --window "$window" n
+    window_key "$window" n
     sleep 2
-    xdotool key --window "$window" q 2>/dev/null
+    window_key "$window" q
     local farewell_window farewell_brightness=0
     if farewell_window=$(window_id); then
         sleep 0.5
@@ -361,7 +361,7 @@ case_without_a_terminal_the_window_is_the_console() {
     fi
     local still_running=no
     kill -0 "$pid" 2>/dev/null && still_running=yes
-    xdotool key --window "$farewell_window" space 2>/dev/null
+    window_key "$farewell_window" space
     local code
     wait_exit "$pid"
     if [ "$code" = none ]; then

@@ -59,9 +59,9 @@ wait_for_title() {
 
 # Past the reveal and the bars' growth: every colour row is lit.
 sleep 3
-DISPLAY=$display xdotool key --window "$window" F12
+window_key "$window" F12
 wait_for_title "saved intro-0001.png" || fail "no notice in the title after F12"
-DISPLAY=$display xdotool key --window "$window" Print
+window_key "$window" Print
 wait_for_title "saved intro-0002.png" || fail "no notice in the title after Print Screen"
 # F12 typed in the terminal is the window's key too.
 keys F12
