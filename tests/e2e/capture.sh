@@ -90,7 +90,8 @@ listed=$(cd "$folder/frames" && ls | tr '\n' ' ')
 [ "$listed" = "frame-000000.png frame-000001.png " ] || fail "typed ahead, frames written: $listed"
 
 # A runtime error: its line on stdout, its number as the exit code, and a
-# location that addr2line finds in the sources.
+# location that addr2line finds in the sources (in a build that keeps its
+# line tables: a plain Release build has none to look in).
 folder=$(show_folder no_picture)
 rm "$folder/intro6.dat"
 (cd "$folder" && "$capture" --keys n >"$work/transcript")
@@ -100,7 +101,7 @@ location=$(grep -ao 'Runtime error 002 at [0-9A-F]\{4\}:[0-9A-F]\{4\}' "$work/tr
     sed 's/.* at \(....\):\(....\)/\1\2/')
 if [ -z "$location" ]; then
     fail "no runtime-error line for a missing picture"
-elif command -v addr2line >/dev/null; then
+elif command -v addr2line >/dev/null && readelf -S "$capture" 2>/dev/null | grep -qF .debug_line; then
     source_line=$(addr2line -e "$capture" "0x$location")
     case "$source_line" in
     *platform/runtime_error.cpp*) fail "the location names the stop, not the failing call" ;;
