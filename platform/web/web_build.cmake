@@ -15,10 +15,8 @@ file(GLOB PLATFORM_COMMON_SOURCES CONFIGURE_DEPENDS platform/*.cpp platform/voic
 add_library(platform_common STATIC ${PLATFORM_COMMON_SOURCES})
 target_include_directories(platform_common PUBLIC ${CMAKE_SOURCE_DIR})
 
-# The page's ?keys= takes the escapes of intro-capture's --keys, decoded by
-# the same code.
 file(GLOB PLATFORM_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
-add_executable(intro ${PLATFORM_WEB_SOURCES} tools/capture/key_script.cpp)
+add_executable(intro ${PLATFORM_WEB_SOURCES})
 target_include_directories(intro PRIVATE ${CMAKE_SOURCE_DIR})
 # The parts and the PC call each other; the second mention of the parts lets
 # the linker come back for what the shared hardware needs of them.

@@ -2,17 +2,15 @@
 // type the page's keys ahead, run the intro, and tell the page how it ended.
 #include <emscripten.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
 
+#include "platform/key_script.h"
 #include "platform/keyboard_layout.h"
 #include "platform/machine.h"
 #include "platform/shared_hardware.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_pc.h"
-#include "tools/capture/key_script.h"
 
 namespace {
 
@@ -29,20 +27,19 @@ void typeKeysAhead()
 {
     char bytes[kMostKeysAhead];
     const int count = web_pc::pageKeysAhead(bytes, kMostKeysAhead);
-    std::vector<TypedKey> keys;
-    std::string why;
-    if (!decodeKeyScript(std::string_view(bytes, static_cast<size_t>(count)), keys, why)) {
-        emscripten_log(EM_LOG_WARN, "intro: the page's keys are not well formed: %s", why.c_str());
-        return;
-    }
-    for (const TypedKey& key : keys) {
-        if (key.extended) {
-            machine::biosKeyPush(0, key.scanCode);
-        } else {
-            const keyboard_layout::BiosKey typed =
-                keyboard_layout::biosKeyOfCharacter(key.character);
-            machine::biosKeyPush(typed.character, typed.scanCode);
+    // All read before any is typed: a link that is not well formed types none.
+    keyboard_layout::BiosKey keys[kMostKeysAhead];
+    int keyCount = 0;
+    key_script::Script script{bytes, static_cast<size_t>(count)};
+    while (!key_script::ended(script)) {
+        const char* why = "";
+        if (!key_script::takeKey(script, keys[keyCount++], why)) {
+            emscripten_log(EM_LOG_WARN, "intro: the page's keys are not well formed: %s", why);
+            return;
         }
+    }
+    for (int i = 0; i < keyCount; ++i) {
+        machine::biosKeyPush(keys[i].character, keys[i].scanCode);
     }
 }
 

@@ -102,12 +102,8 @@ int main(int argc, char** argv)
     if (!settings.romFont.empty()) {
         headless::useRomFont(reinterpret_cast<const uint8_t(*)[8]>(settings.romFont.data()));
     }
-    for (const TypedKey& key : settings.keys) {
-        if (key.extended) {
-            headless::typeExtendedKey(key.scanCode);
-        } else {
-            headless::typeText(std::string(1, static_cast<char>(key.character)));
-        }
+    for (const keyboard_layout::BiosKey& key : settings.keys) {
+        headless::typeKey(key.character, key.scanCode);
     }
     std::unique_ptr<ShowVideo> video;
     bool oneMusicPass = false;

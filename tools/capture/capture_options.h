@@ -11,7 +11,7 @@
 #include "tools/capture/video_file.h"
 
 struct CaptureSettings {
-    std::vector<TypedKey> keys;
+    std::vector<keyboard_layout::BiosKey> keys;
     uint32_t frames = 1;
     bool framesGiven = false;
     // Empty: no frames are written.

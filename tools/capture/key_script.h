@@ -1,19 +1,14 @@
-// The keys given to intro-capture's --keys, written as text with escapes.
+// The keys given to intro-capture's --keys, and to the page's address:
+// text with escapes, read by the shared key-script rules.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct TypedKey {
-    uint8_t character;
-    // True for an extended key: character 0 and this scan code. Otherwise the
-    // scan code is the one of the US key that types the character.
-    bool extended;
-    uint8_t scanCode;
-};
+#include "platform/keyboard_layout.h"
 
-// Escapes: \r \n \t \e \\ \xHH, and \x00\xHH for the extended key with scan
-// code HH. False, with the reason, for a text that is not well formed.
-bool decodeKeyScript(std::string_view text, std::vector<TypedKey>& keys, std::string& why);
+// The script's keys, in order. False, with the reason, for a text that is
+// not well formed.
+bool decodeKeyScript(std::string_view text, std::vector<keyboard_layout::BiosKey>& keys,
+                     std::string& why);

@@ -1,8 +1,8 @@
 // CAPTURE.COM N KEYS: the intro on the DOS PC, recorded as intro-capture
-// records it on the headless PC. KEYS go into the BIOS key buffer before the
-// intro starts (escapes \r \n \t \e \\ \xHH, and \x00\xHH for the extended
-// key with scan code HH). Right after the pass of frame N (frame 0: before
-// the first pass) the program writes
+// records it on the headless PC. KEYS, a key script as intro-capture's
+// --keys takes it, go into the BIOS key buffer before the intro starts. Right
+// after the pass of frame N (frame 0: before the first pass) the program
+// writes
 //   FRAME.BIN  the 64,000 shown bytes of the display window, then the colour
 //              table as 768 bytes, red, green and blue of entry 0 first,
 //              each 0..63, read back through ports 3C7h and 3C9h;
@@ -14,9 +14,11 @@
 // Frames are counted by the frame-loop watch's rules: start-up is done at
 // the first retrace poll in mode 13h, a pass ends at each key test in mode
 // 13h, and once a key has been read in mode 13h shutdown has begun.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/dos/dos_pc.h"
+#include "platform/key_script.h"
 #include "platform/keyboard_layout.h"
 #include "platform/pc.h"
 
@@ -160,77 +162,16 @@ void saveFont()
     closeFile(handle);
 }
 
-int hexDigit(uint8_t c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// One key of the script at text[*at], escapes decoded; *extended for the
-// \x00\xHH form, whose scan code comes back.
-uint8_t nextScriptCharacter(const uint8_t* text, int length, int* at)
-{
-    const uint8_t c = text[(*at)++];
-    if (c != '\\') {
-        return c;
-    }
-    if (*at >= length) {
-        refuse("a key script ends in a lone backslash");
-    }
-    const uint8_t escape = text[(*at)++];
-    switch (escape) {
-    case 'r':
-        return '\r';
-    case 'n':
-        return '\n';
-    case 't':
-        return '\t';
-    case 'e':
-        return 0x1B;
-    case '\\':
-        return '\\';
-    case 'x': {
-        const int high = *at < length ? hexDigit(text[*at]) : -1;
-        const int low = *at + 1 < length ? hexDigit(text[*at + 1]) : -1;
-        if (high < 0 || low < 0) {
-            refuse("\\x needs two hexadecimal digits");
-        }
-        *at += 2;
-        return static_cast<uint8_t>(high * 16 + low);
-    }
-    default:
-        refuse("unknown escape in the key script");
-    }
-}
-
-bool startsExtendedKey(const uint8_t* text, int length, int at)
-{
-    return at + 4 <= length && text[at] == '\\' && text[at + 1] == 'x' && text[at + 2] == '0' &&
-           text[at + 3] == '0';
-}
-
+// Every key typed as it is read; the buffer keeps them until the intro reads.
 void typeScript(const uint8_t* text, int length)
 {
-    int at = 0;
-    while (at < length) {
-        if (startsExtendedKey(text, length, at)) {
-            at += 4;
-            if (at >= length) {
-                refuse("\\x00 needs the scan code after it");
-            }
-            typeKey(0, nextScriptCharacter(text, length, &at));
-            continue;
+    key_script::Script script{reinterpret_cast<const char*>(text), static_cast<size_t>(length)};
+    while (!key_script::ended(script)) {
+        keyboard_layout::BiosKey key;
+        const char* why = "";
+        if (!key_script::takeKey(script, key, why)) {
+            refuse(why);
         }
-        const keyboard_layout::BiosKey key =
-            keyboard_layout::biosKeyOfCharacter(nextScriptCharacter(text, length, &at));
         typeKey(key.character, key.scanCode);
     }
 }
