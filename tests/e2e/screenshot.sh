@@ -114,6 +114,43 @@ for number in 0001 0002 0003; do
     fi
 done
 
+# A folder the user may not write to: the files go to $XDG_PICTURES_DIR. Root
+# may write anywhere, so as root the intro runs as nobody, if this machine
+# lets us become nobody and nobody can reach the programs.
+as_user=()
+[ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+chmod 755 "$work"
+locked="$work/locked"
+pictures="$work/pictures"
+mkdir -p "$locked" "$pictures"
+cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$run_folder/music" "$locked/"
+chmod 555 "$locked"
+chmod 777 "$pictures"
+if ! "${as_user[@]}" sh -c "'$run_folder/intro' --version && ! test -w '$locked'" >/dev/null 2>&1; then
+    echo "skipped the folder that cannot be written: no user here is kept out of it"
+else
+    (cd "$locked" && XDG_PICTURES_DIR=$pictures HOME=$locked DISPLAY=$display SDL_AUDIODRIVER=dummy \
+        exec setsid "${as_user[@]}" "$run_folder/intro" </dev/null >"$work/locked.out" 2>&1) &
+    pid=$!
+    if window=$(window_id); then
+        window_key "$window" n
+        sleep 2
+        window=$(window_id)
+        window_key "$window" F12
+        wait_for_title "saved intro-0001.png" || fail "no notice in the title after F12 in a locked folder"
+        window_key "$window" q
+        sleep 1
+        window_key "$(window_id)" space
+    else
+        fail "no window for the run in a locked folder"
+    fi
+    wait_exit "$pid" || kill -KILL "$pid" 2>/dev/null
+    [ -s "$pictures/intro-0001.png" ] && [ -s "$pictures/intro-0001-4x3.png" ] ||
+        fail "a locked folder's screenshot is not in \$XDG_PICTURES_DIR: $(ls "$pictures")"
+    grep -qF "intro: saved intro-0001.png, intro-0001-4x3.png in $pictures" "$work/locked.out" ||
+        fail "no line naming \$XDG_PICTURES_DIR: $(grep 'intro:' "$work/locked.out")"
+fi
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2
     exit 1
