@@ -213,9 +213,14 @@ wait_for_program() {
     return 1
 }
 
+# Keys typed into DOSBox's window, one after the other, each released
+# through the server (window_key says why).
 dosbox_keys() {
+    local key
     DISPLAY=$display xdotool windowfocus --sync "$dosbox_window" 2>/dev/null
-    DISPLAY=$display xdotool key --window "$dosbox_window" "$@"
+    for key in "$@"; do
+        window_key "$dosbox_window" "$key"
+    done
 }
 
 screenshot() {
