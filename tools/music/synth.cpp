@@ -90,7 +90,7 @@ void addSnare(Mix& mix, double at, double gain)
 {
     const long start = firstSample(at);
     const double length = 0.2 * kMusicRateHz;
-    Noise noise(0x5EED1993u);
+    Noise noise(0x5EED5EEDu);
     double previous = 0;
     double smooth = 0;
     double phase = 0;
