@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <poll.h>
 #include <pthread.h>
 #include <thread>
@@ -174,9 +175,9 @@ void putTextScreenLine(const char* line)
 // ended, its last screen (the farewell, or a stop with its line) stays
 // there until a key or the close button. A stop in graphics mode with a
 // line shows it as the terminal would: in text mode, where DOS takes over.
-// The PC's note on a file that failed the program comes below, as on the
-// terminal.
-void holdLastScreen(const char* note)
+// The PC's notes come below, as on the terminal: on a file that failed the
+// program, and on music that went unheard.
+void holdLastScreen(const char* fileNote, const char* unheardNote)
 {
     bool textShown = machine::isTextMode(machine::videoMode);
     if (!textShown && graphicsModeLineLength > 0) {
@@ -191,8 +192,10 @@ void holdLastScreen(const char* note)
         textShown = true;
     }
     if (textShown) {
-        if (note != nullptr) {
-            putTextScreenLine(note);
+        for (const char* note : {fileNote, unheardNote}) {
+            if (note != nullptr) {
+                putTextScreenLine(note);
+            }
         }
         publishTextScreen();
     } else {
@@ -385,9 +388,12 @@ void stop(uint8_t exitCode)
     if (note != nullptr) {
         writeToStandardError(note);
     }
-    real_pc::reportUnheardMusic();
+    const char* unheard = real_pc::unheardMusicNote();
+    if (unheard != nullptr) {
+        writeToStandardError(unheard);
+    }
     if (textScreenInWindow) {
-        holdLastScreen(note);
+        holdLastScreen(note, unheard);
     }
     real_pc::windowCloseAndExit(exitCode);
 }

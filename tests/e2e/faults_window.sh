@@ -375,14 +375,15 @@ row_end
 
 # Each ends on its last screen, which stays in the window until a key or
 # the close button: the farewell, a runtime error with its line, the card
-# that is not there.
+# that is not there, the farewell with the line on music that went unheard.
+# SDL's audio driver is the row's eighth word (dummy unless told).
 no_terminal_row() {
-    local name=$1 answers=$2 want=$3 text=$4 ending=$5 damage=$6 rows=${7:-1}
+    local name=$1 answers=$2 want=$3 text=$4 ending=$5 damage=$6 rows=${7:-1} audio=${8:-dummy}
     row_dir=$(row_folder "no-terminal-${name// /-}")
     [ -n "$damage" ] && rm -f "$row_dir/$damage"
     row_begin "no terminal, $name: the last screen stays until $ending, exit $want" "$row_dir"
     (cd "$row_dir" && ulimit -c unlimited &&
-        DISPLAY=$display SDL_AUDIODRIVER=dummy exec setsid "$intro" </dev/null >"$row_dir.out" 2>&1) &
+        DISPLAY=$display SDL_AUDIODRIVER=$audio exec setsid "$intro" </dev/null >"$row_dir.out" 2>&1) &
     local pid=$! answer
     if window=$(window_id); then
         for answer in $answers; do
@@ -421,5 +422,8 @@ no_terminal_row farewell "n q" 0 "It is over now!" "a key" "" 10
 # wraps onto a second row, then the cursor: four rows in all.
 no_terminal_row "missing picture" "n" 2 "Runtime error 002" "a key" intro6.dat 4
 no_terminal_row "wrong port" "Return 1 7" 1 "Couldn't initialize SoundBlaster, tampio!" "the close button" ""
+# With no audio output the card plays unheard: the line that says so comes
+# below the farewell and wraps onto a second row, so 17 lit rows become 19.
+no_terminal_row "music unheard" "Return Return Return q" 0 "intro: the music went unheard" "a key" "" 19 none
 
 faults_summary

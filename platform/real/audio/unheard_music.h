@@ -3,9 +3,9 @@
 
 namespace real_pc {
 
-// If the card played while the host had no audio output, one line on
-// standard error that says so and why; otherwise nothing. For the end of the
+// If the card played while the host had no audio output, the line that says
+// so and why, ending in a newline; otherwise nullptr. For the end of the
 // run, after the intro's own last line.
-void reportUnheardMusic();
+const char* unheardMusicNote();
 
 } // namespace real_pc

@@ -198,12 +198,15 @@ void stopCard()
 
 namespace real_pc {
 
-void reportUnheardMusic()
+const char* unheardMusicNote()
 {
-    if (output.unheardBecause[0] != '\0') {
-        std::fprintf(stderr, "intro: the music went unheard: no audio output (%s)\n",
-                     output.unheardBecause);
+    if (output.unheardBecause[0] == '\0') {
+        return nullptr;
     }
+    static char note[sizeof output.unheardBecause + 64];
+    std::snprintf(note, sizeof note, "intro: the music went unheard: no audio output (%s)\n",
+                  output.unheardBecause);
+    return note;
 }
 
 } // namespace real_pc
