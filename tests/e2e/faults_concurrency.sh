@@ -80,7 +80,7 @@ else
             problem "run $i left its terminal's modes changed"
         tmux -L "$socket" kill-session -t "run$i" >/dev/null 2>&1
     done
-    if window_open; then
+    if window_outlives_program; then
         problem "a window is still open"
     fi
     row_end

@@ -185,6 +185,15 @@ intro_pid() {
 window_open() {
     DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$' >/dev/null 2>&1
 }
+# After its program has ended, a window lasts until the X server has read
+# the closed connection, which a loaded machine may take a moment to do:
+# true if a window is still there after 2 s.
+window_outlives_program() {
+    for _ in $(seq 20); do
+        window_open || return 1
+        sleep 0.1
+    done
+}
 wait_for_window() { window_id >/dev/null; }
 
 # Waits for the intro to end (15 s at most), then checks the exit code, the
@@ -228,7 +237,7 @@ finish_intro() {
         [ "$marker" = ROW-ENDED ] || problem "colours not restored: $(printf '%q' "$marker")"
     fi
     tmux -L "$socket" kill-session -t row >/dev/null 2>&1
-    if window_open; then
+    if window_outlives_program; then
         problem "window still open"
     fi
 }
