@@ -33,20 +33,12 @@ wait_exit_or_kill() {
 # Processor time of a process in clock ticks, 0 once it has gone.
 ticks_of() { cpu_ticks "$1" 2>/dev/null || echo 0; }
 
-# In a terminal, standard input is not the keyboard: the terminal is, so a
-# redirected or piped input changes nothing.
-for input in devnull pipe; do
-    row_dir=$(row_folder "terminal-$input")
-    row_begin "real intro in a terminal, input from $input: dialogue and show as usual, exit 0" "$row_dir"
-    if [ "$input" = devnull ]; then
-        tmux -L "$socket" kill-session -t row >/dev/null 2>&1
-        tmux -L "$socket" -f /dev/null new-session -d -s row -x 100 -y 32 \
-            "cd '$row_dir' && ulimit -c unlimited && stty -g >'$row_dir.stty.before'; DISPLAY=$display '$intro' </dev/null; code=\$?; stty -g >'$row_dir.stty.after'; echo; echo ROW-ENDED; echo \$code >'$row_dir.exit'; sleep 600"
-    else
-        tmux -L "$socket" kill-session -t row >/dev/null 2>&1
-        tmux -L "$socket" -f /dev/null new-session -d -s row -x 100 -y 32 \
-            "cd '$row_dir' && ulimit -c unlimited && stty -g >'$row_dir.stty.before'; printf 'piped keys' | DISPLAY=$display '$intro'; code=\$?; stty -g >'$row_dir.stty.after'; echo; echo ROW-ENDED; echo \$code >'$row_dir.exit'; sleep 600"
-    fi
+# A run in a terminal that goes as usual: 'n' to the dialogue, 'q' in the
+# show, the farewell, exit 0.
+usual_terminal_row() {
+    row_dir=$(row_folder "$2")
+    row_begin "$1: dialogue and show as usual, exit 0" "$row_dir"
+    start_intro
     if wait_for_text "[Y/n]:"; then
         keys n
         wait_for_window || problem "no window"
@@ -58,27 +50,23 @@ for input in devnull pipe; do
     finish_intro 0
     expect_text "$row_dir.out" "It is over now!"
     row_end
-done
+}
+
+# In a terminal, standard input is not the keyboard: the terminal is, so a
+# redirected or piped input changes nothing.
+intro_input="</dev/null"
+usual_terminal_row "real intro in a terminal, input from devnull" terminal-devnull
+intro_input=""
+intro_runner=("printf 'piped keys' |")
+usual_terminal_row "real intro in a terminal, input from pipe" terminal-pipe
 
 # A terminal that is not the controlling one (a new session, the pane's
 # terminal still on standard input and output): it has no jobs, so its
 # modes are the program's to set and to put back.
-row_dir=$(row_folder "terminal-not-controlling")
-row_begin "real intro in a new session, keys from the terminal on standard input: dialogue and show as usual, modes put back, exit 0" "$row_dir"
 intro_runner=(setsid -w)
-start_intro
+usual_terminal_row "real intro in a new session, keys from the terminal on standard input, modes put back" \
+    terminal-not-controlling
 intro_runner=()
-if wait_for_text "[Y/n]:"; then
-    keys n
-    wait_for_window || problem "no window"
-    sleep 0.3
-    keys q
-else
-    problem "no dialogue"
-fi
-finish_intro 0
-expect_text "$row_dir.out" "It is over now!"
-row_end
 
 # Without a terminal, the window is the keyboard. Input from /dev/null ends
 # at once and must neither end the program nor make it spin.

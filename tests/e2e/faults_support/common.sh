@@ -160,16 +160,18 @@ start_xvfb() {
 # allowed. The pane's shell notes the terminal's modes before and after, the
 # exit code as the shell reports it, then a marker line for the colour test.
 # Extra arguments are set in the intro's environment (NAME=VALUE); the
-# array intro_runner, if set, comes before it (another user, a pipe), and
-# the array intro_options after it (the real PC's own options).
+# array intro_runner, if set, comes before it (another user, a new session,
+# a pipe into it), the array intro_options after it (the real PC's own
+# options), and intro_input last (a redirection of its standard input).
 intro_runner=()
 intro_options=()
+intro_input=""
 start_intro() {
     local environment=("DISPLAY=$display" "$@")
     rm -f "$row_dir.exit" "$row_dir.stty.before" "$row_dir.stty.after"
     tmux -L "$socket" kill-session -t row >/dev/null 2>&1
     tmux -L "$socket" -f /dev/null new-session -d -s row -x 100 -y 32 \
-        "cd '$row_dir' && ulimit -c unlimited && stty -g >'$row_dir.stty.before'; ${intro_runner[*]} env ${environment[*]} '$intro' ${intro_options[*]}; code=\$?; stty -g >'$row_dir.stty.after'; echo; echo ROW-ENDED; echo \$code >'$row_dir.exit'; sleep 600"
+        "cd '$row_dir' && ulimit -c unlimited && stty -g >'$row_dir.stty.before'; ${intro_runner[*]} env ${environment[*]} '$intro' ${intro_options[*]} $intro_input; code=\$?; stty -g >'$row_dir.stty.after'; echo; echo ROW-ENDED; echo \$code >'$row_dir.exit'; sleep 600"
 }
 # The intro's pid, a child of the pane's shell, given 5 s to be started.
 intro_pid() {
