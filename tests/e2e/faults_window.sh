@@ -21,7 +21,7 @@ if ! start_xvfb; then
     faults_summary
     exit
 fi
-for tool in xdotool import convert c++; do
+for tool in xdotool import convert; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         row_skip "the real PC's window" "$tool is missing"
         faults_summary
@@ -30,53 +30,15 @@ for tool in xdotool import convert c++; do
 done
 screen_size=1024x768
 
-# Two small X clients: the window manager's close request (WM_PROTOCOLS with
-# WM_DELETE_WINDOW, which Xvfb alone never sends), and whether the pointer
-# shows at all (the cursor image's pixels, transparent when hidden).
-cat >"$work/x_helpers.cpp" <<'EOF'
-#include <X11/Xlib.h>
-#include <X11/extensions/Xfixes.h>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-int main(int argc, char** argv)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr || argc < 2) {
-        return 2;
-    }
-    if (std::strcmp(argv[1], "close") == 0 && argc == 3) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
-        XCloseDisplay(display);
-        return 0;
-    }
-    if (std::strcmp(argv[1], "pointer") == 0) {
-        XFixesCursorImage* image = XFixesGetCursorImage(display);
-        if (image == nullptr) {
-            return 2;
-        }
-        bool visible = false;
-        for (int i = 0; i < image->width * image->height; ++i) {
-            visible = visible || (image->pixels[i] >> 24) != 0;
-        }
-        std::puts(visible ? "shown" : "hidden");
-        return 0;
-    }
-    return 2;
-}
-EOF
-if ! c++ -o "$work/x_helpers" "$work/x_helpers.cpp" -lX11 -lXfixes 2>"$work/cc.log"; then
-    row_skip "the real PC's window" "cannot build the X helpers: $(head -3 "$work/cc.log")"
+# The X helpers (tests/tools/x_helpers.cpp): the window manager's close
+# request, and whether the pointer shows.
+x_helpers=$run_folder/../tests/x_helpers
+if [ ! -x "$x_helpers" ]; then
+    row_skip "the real PC's window" "the X helpers are not built (the X fixes extension's headers are missing)"
     faults_summary
     exit
 fi
-x_helper() { DISPLAY=$display "$work/x_helpers" "$@"; }
+x_helper() { DISPLAY=$display "$x_helpers" "$@"; }
 
 # The window's size as WIDTHxHEIGHT, and its place as X,Y.
 window_size() {

@@ -19,7 +19,7 @@ for tool in Xvfb tmux; do
         exit 0
     fi
 done
-for tool in xdotool import convert c++; do
+for tool in xdotool import convert; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "FAIL: $tool is needed to look at the window" >&2
         exit 1
@@ -50,31 +50,11 @@ fi
 export DISPLAY="$display"
 
 # Closing a window is a request from the window manager: a WM_PROTOCOLS
-# message carrying WM_DELETE_WINDOW. Xvfb has no manager, so this sends it.
-cat >"$work/close_request.cpp" <<'EOF'
-#include <X11/Xlib.h>
-#include <cstdlib>
-int main(int argc, char** argv)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr || argc != 2) {
-        return 1;
-    }
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
-    XCloseDisplay(display);
-    return 0;
-}
-EOF
-if ! c++ -o "$work/close_request" "$work/close_request.cpp" -lX11 2>"$work/cc.log"; then
-    echo "FAIL: cannot build the close request" >&2
-    cat "$work/cc.log" >&2
+# message carrying WM_DELETE_WINDOW. Xvfb has no manager, so the X helpers
+# (tests/tools/x_helpers.cpp) send it.
+x_helpers=$run_folder/../tests/x_helpers
+if [ ! -x "$x_helpers" ]; then
+    echo "FAIL: the X helpers are not built (the X fixes extension's headers are missing)" >&2
     exit 1
 fi
 
@@ -324,7 +304,7 @@ case_closing_the_window_ends_the_show() {
         return
     fi
     sleep 1
-    "$work/close_request" "$window"
+    "$x_helpers" close "$window"
     local code
     if ! ended_with_farewell; then
         fail "$name" "exit code $code, expected 0 after the farewell"
