@@ -60,7 +60,11 @@ set(INTRO_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host-tools)
 file(MAKE_DIRECTORY ${INTRO_HOST_TOOLS_DIR})
 function(intro_web_data_tool name output)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/${name}/*.cpp)
-    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/${name}/*.h)
+    # Its own headers and those of the layers a tool may take from (the
+    # music's score uses the parts' tables and the PC's refresh timing).
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/${name}/*.h
+         ${CMAKE_SOURCE_DIR}/sound/*.h ${CMAKE_SOURCE_DIR}/platform/*.h
+         ${CMAKE_SOURCE_DIR}/vocabulary/*.h)
     set(tool ${INTRO_HOST_TOOLS_DIR}/make_${name})
     add_custom_command(
         OUTPUT ${tool}
