@@ -29,15 +29,10 @@ fi
 seconds=${2:-10}
 size=${3:-960x720}
 
-for tool in Xvfb tmux xdotool valgrind callgrind_control python3; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed"
-        exit 0
-    fi
-done
-
 # shellcheck source=SCRIPTDIR/../scripts/x_session.sh
 source "$(dirname "$0")/../scripts/x_session.sh"
+skip_unless_installed Xvfb tmux xdotool valgrind callgrind_control python3
+
 work=$(mktemp -d)
 socket="intro-count-$$"
 cleanup() {

@@ -20,15 +20,10 @@ run_folder=$(cd "${1:-build/run}" && pwd)
 seconds=${2:-20}
 size=${3:-}
 
-for tool in Xvfb tmux xdotool; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed"
-        exit 0
-    fi
-done
-
 # shellcheck source=SCRIPTDIR/../scripts/x_session.sh
 source scripts/x_session.sh
+skip_unless_installed Xvfb tmux xdotool
+
 work=$(mktemp -d)
 socket="intro-pacing-$$"
 cleanup() {

@@ -22,15 +22,10 @@ else
 fi
 seconds=${2:-600}
 
-for tool in Xvfb tmux xdotool; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed"
-        exit 0
-    fi
-done
-
 # shellcheck source=SCRIPTDIR/../scripts/x_session.sh
 source "$(dirname "$0")/../scripts/x_session.sh"
+skip_unless_installed Xvfb tmux xdotool
+
 work=$(mktemp -d)
 socket="intro-soak-$$"
 cleanup() {

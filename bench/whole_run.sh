@@ -53,15 +53,9 @@ sizes=${WHOLE_RUN_SIZES:-640x480 960x720}
 capture_frames=34000
 
 have() { command -v "$1" >/dev/null 2>&1; }
-for tool in Xvfb tmux xdotool python3; do
-    if ! have "$tool"; then
-        echo "skipped: $tool is not installed"
-        exit 0
-    fi
-done
-
 # shellcheck source=SCRIPTDIR/../scripts/x_session.sh
 source scripts/x_session.sh
+skip_unless_installed Xvfb tmux xdotool python3
 work=$(mktemp -d)
 socket="intro-whole-run-$$"
 dosbox_pid=""

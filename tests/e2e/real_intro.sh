@@ -13,12 +13,7 @@ run_folder=$(cd "$1" && pwd)
 # shellcheck source=SCRIPTDIR/../../scripts/x_session.sh
 source "$(dirname "$0")/../../scripts/x_session.sh"
 
-for tool in Xvfb tmux; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed"
-        exit 0
-    fi
-done
+skip_unless_installed Xvfb tmux
 for tool in xdotool import convert; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "FAIL: $tool is needed to look at the window" >&2

@@ -31,12 +31,7 @@ join_gaps=$run_folder/../tests/join_gaps
 # shellcheck source=SCRIPTDIR/../../scripts/x_session.sh
 source "$(dirname "$0")/../../scripts/x_session.sh"
 
-for tool in Xvfb tmux; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed"
-        exit 0
-    fi
-done
+skip_unless_installed Xvfb tmux
 for tool in sox xdotool "$join_gaps"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "FAIL: $tool is needed" >&2

@@ -10,12 +10,7 @@ run_folder=$(cd "$1" && pwd)
 # shellcheck source=SCRIPTDIR/../../scripts/x_session.sh
 source "$(dirname "$0")/../../scripts/x_session.sh"
 
-for tool in Xvfb tmux xdotool identify ffmpeg; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed"
-        exit 0
-    fi
-done
+skip_unless_installed Xvfb tmux xdotool identify ffmpeg
 
 work=$(mktemp -d)
 socket="intro-shot-$$"
