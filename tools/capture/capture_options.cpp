@@ -5,6 +5,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/headless/voice_recorder.h"
+#include "platform/key_script.h"
 
 namespace {
 
@@ -25,8 +26,16 @@ struct Option {
 
 bool takeKeys(std::string_view value, CaptureSettings& settings, std::string& why)
 {
-    if (!decodeKeyScript(value, settings.keys, why)) {
-        return false;
+    settings.keys.clear();
+    key_script::Script script{value.data(), value.size()};
+    while (!key_script::ended(script)) {
+        keyboard_layout::BiosKey key;
+        const char* fault = "";
+        if (!key_script::takeKey(script, key, fault)) {
+            why = fault;
+            return false;
+        }
+        settings.keys.push_back(key);
     }
     if (settings.keys.size() > kKeyBufferKeys) {
         why = "at most 15 keys fit in the keyboard buffer";

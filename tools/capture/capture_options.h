@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard_layout.h"
 #include "tools/capture/frame_selection.h"
-#include "tools/capture/key_script.h"
 #include "tools/capture/video_file.h"
 
 struct CaptureSettings {
