@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/voice/voc_decoder.h"
 #include "platform/pc.h"
-#include "platform/voice/voc_decoder.h"
 
 namespace {
 

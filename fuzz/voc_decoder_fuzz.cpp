@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/voice/voc_decoder.h"
-#include "platform/voice/voice_playback.h"
+#include "platform/machine/voice/voc_decoder.h"
+#include "platform/machine/voice/voice_playback.h"
 
 namespace {
 

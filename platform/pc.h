@@ -1,10 +1,11 @@
 // The PC the intro runs on: display, keyboard, console, DOS files and
 // memory, the far call into a loaded driver, and the program's stop.
 //
-// This is the only header the intro's own parts include. Two machines stand
+// This is the only header the intro's own parts include. Four PCs stand
 // behind it and are chosen at link time: the headless PC (deterministic, for
-// tests and the capture tool) and the real one (a window, the host's audio
-// and the terminal the program was started from).
+// tests and the capture tool), the real one (a window, the host's audio and
+// the terminal the program was started from), the web page, and a real PC
+// under DOS. The first three emulate the same machine (platform/machine/).
 //
 // Everything here runs on the program's one thread of control. Keys and the
 // voice driver's playback happen beside it and are only seen through these

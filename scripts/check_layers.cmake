@@ -1,11 +1,15 @@
-# Every include points at its own layer or below:
+# Every include points at its own layer or below, folder by folder:
 #   vocabulary/          the standard's freestanding headers, itself
 #   the parts            also one another and platform/pc.h
-#   the shared hardware  (platform/ and platform/voice/) itself, any system
-#                        header but SDL; no part and no PC folder
-#   each PC's folder     itself and the shared hardware, never another PC's
-#                        folder; only platform/real/ includes SDL
-# Run at every build, before the parts and the shared hardware compile:
+#   platform/ (its root) what every PC shares, DOS included: the freestanding
+#                        headers and one another
+#   platform/machine/    the emulated PC that the headless, real and web PCs
+#                        share: itself, the root headers, any system header
+#                        but SDL
+#   each PC's folder     itself and the root headers; the emulated PCs also
+#                        platform/machine/, the DOS PC never; never another
+#                        PC's folder; only platform/real/ includes SDL
+# Run at every build, before the parts and the machine compile:
 #   cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.20)
 if(NOT SOURCE_DIR)
@@ -38,19 +42,29 @@ function(include_fault folder target angled result)
                 set(fault "a part includes only the parts, vocabulary/ and platform/pc.h")
             endif()
         endif()
-    elseif(folder STREQUAL "platform" OR folder MATCHES "^platform/voice")
+    elseif(folder STREQUAL "platform")
+        if(angled)
+            if(NOT target IN_LIST freestanding)
+                set(fault "what every PC shares takes only freestanding standard headers")
+            endif()
+        elseif(target MATCHES "/" AND NOT target MATCHES "^platform/[^/]+$")
+            set(fault "what every PC shares includes only itself")
+        endif()
+    elseif(folder MATCHES "^platform/machine(/|$)")
         if(angled)
             if(target MATCHES "^SDL")
-                set(fault "the shared hardware never includes SDL")
+                set(fault "the machine never includes SDL")
             endif()
         elseif(target MATCHES "/" AND NOT (target MATCHES "^platform/[^/]+$"
-                                           OR target MATCHES "^platform/voice/"))
-            set(fault "the shared hardware includes only itself")
+                                           OR target MATCHES "^platform/machine/"))
+            set(fault "the machine includes only itself and platform/")
         endif()
     elseif(folder MATCHES "^platform/([^/]+)")
         set(pc "${CMAKE_MATCH_1}")
         if(angled AND target MATCHES "^SDL" AND NOT pc STREQUAL "real")
             set(fault "only the real PC includes SDL")
+        elseif(NOT angled AND target MATCHES "^platform/machine/" AND pc STREQUAL "dos")
+            set(fault "the DOS PC never includes the emulated machine")
         elseif(NOT angled AND target MATCHES "^platform/([^/]+)/")
             set(other "${CMAKE_MATCH_1}")
             if(other IN_LIST pcs AND NOT other STREQUAL pc)
@@ -61,8 +75,7 @@ function(include_fault folder target angled result)
     set(${result} "${fault}" PARENT_SCOPE)
 endfunction()
 
-set(globs platform/*.cpp platform/*.h platform/voice/*.cpp platform/voice/*.h vocabulary/*.cpp
-    vocabulary/*.h)
+set(globs platform/*.h platform/machine/*.cpp platform/machine/*.h vocabulary/*.cpp vocabulary/*.h)
 foreach(folder ${parts})
     list(APPEND globs ${folder}/*.cpp ${folder}/*.h)
 endforeach()

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/voice/card_timeline.h"
+#include "platform/machine/voice/card_timeline.h"
 #include "tests/support/voice_data.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/voice/creative_adpcm.h"
+#include "platform/machine/voice/creative_adpcm.h"
 
 namespace {
 

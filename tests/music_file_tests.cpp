@@ -13,8 +13,8 @@
 #include "driver/program_state.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/voice_recorder.h"
+#include "platform/machine/voice/voc_decoder.h"
 #include "platform/pc.h"
-#include "platform/voice/voc_decoder.h"
 #include "tests/support/show_folder.h"
 #include "tools/frame_loop/frame_loop_watch.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/headless/headless.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/pc.h"
 
 namespace {

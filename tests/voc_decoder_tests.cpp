@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/voice/voc_decoder.h"
+#include "platform/machine/voice/voc_decoder.h"
 #include "tests/support/voice_data.h"
 
 namespace {

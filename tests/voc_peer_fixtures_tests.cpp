@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/voice/creative_adpcm.h"
+#include "platform/machine/voice/creative_adpcm.h"
 #include "tests/support/voice_data.h"
 
 namespace {

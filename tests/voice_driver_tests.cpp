@@ -15,7 +15,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/headless/voice_recorder.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/pc.h"
 #include "tests/support/voice_data.h"
 

@@ -9,8 +9,8 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_state.h"
 #include "platform/headless/voice_recorder_feed.h"
-#include "platform/machine.h"
-#include "platform/shared_hardware.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/wiring.h"
 
 namespace {
 

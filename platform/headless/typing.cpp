@@ -4,7 +4,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/keyboard_layout.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace headless {
 

@@ -1,7 +1,7 @@
 // The headless PC's sound output: the block plays in virtual time, so a run
 // hears exactly the same thing at exactly the same moments every time.
 //
-// The block keeps its time on a card timeline (platform/voice/card_timeline.h)
+// The block keeps its time on a card timeline (platform/machine/voice/card_timeline.h)
 // from the moment of function 6; whenever the clock moves on, everything
 // heard by then goes into the recording, laid out as held_recording.h says,
 // and the end of each block is noted for the driver's log.
@@ -10,10 +10,10 @@
 
 #include "platform/headless/headless.h"
 #include "platform/headless/voice_recorder_feed.h"
-#include "platform/machine.h"
-#include "platform/voice/card_timeline.h"
-#include "platform/voice/held_recording.h"
-#include "platform/voice/voice_output.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/voice/card_timeline.h"
+#include "platform/machine/voice/held_recording.h"
+#include "platform/machine/voice/voice_output.h"
 
 namespace {
 

@@ -17,7 +17,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/wiring.h"
 #include "platform/real/audio/audio_hold.h"
 #include "platform/real/audio/unheard_music.h"
 #include "platform/real/display/text_screen_picture.h"
@@ -31,7 +32,6 @@
 #include "platform/real/retrace_sleep.h"
 #include "platform/real/terminal/console_mirror.h"
 #include "platform/real/terminal/console_terminal.h"
-#include "platform/shared_hardware.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_pc.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/machine.h"
-#include "platform/shared_hardware.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/wiring.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/text_font.h"
 #include "platform/web/web_pc.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/web_pc.h"
 

@@ -5,8 +5,8 @@
 // 13h, until shutdown reads a key there.
 #include <cstdint>
 
-#include "platform/machine.h"
-#include "platform/shared_hardware.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/wiring.h"
 #include "platform/web/web_pc.h"
 
 namespace {

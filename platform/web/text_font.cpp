@@ -1,7 +1,7 @@
 // The web PC's 8x16 character set, as its text mode draws the dialogue and
 // the farewell in cells of 9x16 pixels.
 //
-// Drawn for this machine after its own 8x8 ROM font (platform/rom_font.cpp),
+// Drawn for this machine after its own 8x8 ROM font (platform/machine/rom_font.cpp),
 // at twice the height: two-pixel vertical stems that run through, one-pixel
 // horizontal strokes, capitals on rows 2..14, rows 0 and 1 left empty above
 // them and row 15 kept for descenders. Column 7 stays empty as the gap
@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/glyph_rows.h"
+#include "platform/machine/glyph_rows.h"
 #include "platform/web/text_font.h"
 
 using glyph_rows::operator""_px;

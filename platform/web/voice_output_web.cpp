@@ -4,7 +4,7 @@
 // the gaps between blocks are the emulated clock's, exactly those of
 // intro-capture's recording, however the page's own timing wobbles.
 //
-// The block keeps its time on a card timeline (platform/voice/card_timeline.h)
+// The block keeps its time on a card timeline (platform/machine/voice/card_timeline.h)
 // and the sound is first laid out as the headless PC records it
 // (held_recording.h). The stream then holds that recording onto
 // kSoundRateHz: its sample j, the time j / kSoundRateHz, is the recording's
@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/machine.h"
-#include "platform/voice/card_timeline.h"
-#include "platform/voice/held_recording.h"
-#include "platform/voice/voice_output.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/voice/card_timeline.h"
+#include "platform/machine/voice/held_recording.h"
+#include "platform/machine/voice/voice_output.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_pc.h"
 

@@ -1,4 +1,4 @@
-# The intro in a web page: the parts, the shared hardware and the web PC
+# The intro in a web page: the parts, the emulated machine and the web PC
 # compiled to WebAssembly, with our own page, its scripts and the three data
 # files beside them in site/. Any static web server can serve that folder.
 
@@ -11,18 +11,18 @@ file(GLOB INTRO_PARTS_SOURCES CONFIGURE_DEPENDS
 add_library(intro_parts STATIC ${INTRO_PARTS_SOURCES})
 target_include_directories(intro_parts PUBLIC ${CMAKE_SOURCE_DIR})
 
-file(GLOB PLATFORM_COMMON_SOURCES CONFIGURE_DEPENDS platform/*.cpp platform/voice/*.cpp)
-add_library(platform_common STATIC ${PLATFORM_COMMON_SOURCES})
-target_include_directories(platform_common PUBLIC ${CMAKE_SOURCE_DIR})
+file(GLOB_RECURSE PLATFORM_MACHINE_SOURCES CONFIGURE_DEPENDS platform/machine/*.cpp)
+add_library(platform_machine STATIC ${PLATFORM_MACHINE_SOURCES})
+target_include_directories(platform_machine PUBLIC ${CMAKE_SOURCE_DIR})
 
 file(GLOB PLATFORM_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
 add_executable(intro ${PLATFORM_WEB_SOURCES})
 target_include_directories(intro PRIVATE ${CMAKE_SOURCE_DIR})
 # The parts and the PC call each other; the second mention of the parts lets
-# the linker come back for what the shared hardware needs of them.
-target_link_libraries(intro PRIVATE intro_parts platform_common intro_parts)
+# the linker come back for what the machine needs of them.
+target_link_libraries(intro PRIVATE intro_parts platform_machine intro_parts)
 target_compile_options(intro_parts PRIVATE -Os)
-target_compile_options(platform_common PRIVATE -Os)
+target_compile_options(platform_machine PRIVATE -Os)
 target_compile_options(intro PRIVATE -Os)
 # ASYNCIFY lets the program's waits (the retrace, a key) yield to the page
 # and carry on where they stood. The offset converter gives the runtime-error

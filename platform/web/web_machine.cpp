@@ -7,8 +7,8 @@
 
 #include "platform/key_script.h"
 #include "platform/keyboard_layout.h"
-#include "platform/machine.h"
-#include "platform/shared_hardware.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/wiring.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_pc.h"
 

@@ -104,7 +104,7 @@ if [ -z "$location" ]; then
 elif command -v addr2line >/dev/null && readelf -S "$capture" 2>/dev/null | grep -qF .debug_line; then
     source_line=$(addr2line -e "$capture" "0x$location")
     case "$source_line" in
-    *platform/runtime_error.cpp*) fail "the location names the stop, not the failing call" ;;
+    *platform/machine/runtime_error.cpp*) fail "the location names the stop, not the failing call" ;;
     *.cpp:[0-9]*) ;;
     *) fail "addr2line finds no source line for $location: $source_line" ;;
     esac

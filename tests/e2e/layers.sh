@@ -19,15 +19,18 @@ cmake -DSOURCE_DIR="$PWD" -P "$check" >"$work/out" 2>&1 || fail "the tree fails:
 # A tree whose every file keeps to its layer, and one stray include added.
 clean_tree() {
     local tree=$1
-    mkdir -p "$tree"/{driver,palette,vocabulary,platform/voice,platform/headless,platform/real}
+    mkdir -p "$tree"/{driver,palette,vocabulary,platform/machine/voice,platform/headless,platform/real,platform/dos}
     printf '#include <cstdint>\n#include "palette/ramps.h"\n#include "vocabulary/rounding.h"\n#include "platform/pc.h"\n' \
         >"$tree/driver/intro.cpp"
     printf '#include <cstdint>\n#include "vocabulary/rounding.h"\n' >"$tree/vocabulary/frame_state.cpp"
-    printf '#include <unistd.h>\n#include "platform/machine.h"\n#include "platform/voice/voice_output.h"\n' \
-        >"$tree/platform/dos_files.cpp"
-    printf '#include <vector>\n#include "platform/shared_hardware.h"\n#include "platform/headless/headless.h"\n' \
+    printf '#include <unistd.h>\n#include "platform/machine/machine.h"\n#include "platform/machine/voice/voice_output.h"\n' \
+        >"$tree/platform/machine/dos_files.cpp"
+    printf '#include <cstdint>\n#include "platform/keyboard_layout.h"\n' >"$tree/platform/key_script.h"
+    printf '#include <cstdint>\n#include "platform/dos/dos_pc.h"\n#include "platform/key_script.h"\n' \
+        >"$tree/platform/dos/keyboard.cpp"
+    printf '#include <vector>\n#include "platform/machine/wiring.h"\n#include "platform/headless/headless.h"\n' \
         >"$tree/platform/headless/typing.cpp"
-    printf '#include <SDL.h>\n#include "platform/real/window.h"\n#include "platform/machine.h"\n' \
+    printf '#include <SDL.h>\n#include "platform/real/window.h"\n#include "platform/machine/machine.h"\n' \
         >"$tree/platform/real/window.cpp"
 }
 
@@ -39,12 +42,15 @@ cmake -DSOURCE_DIR="$work/clean" -P "$check" >"$work/out" 2>&1 ||
 strays=(
     "driver/intro.cpp|<SDL2/SDL.h>|a part or the vocabulary takes only freestanding"
     "palette/ramps.cpp|<vector>|a part or the vocabulary takes only freestanding"
-    "driver/intro.cpp|\"platform/machine.h\"|a part includes only the parts"
+    "driver/intro.cpp|\"platform/machine/machine.h\"|a part includes only the parts"
     "driver/intro.cpp|\"platform/headless/headless.h\"|a part includes only the parts"
     "vocabulary/frame_state.cpp|\"palette/ramps.h\"|the vocabulary includes only itself"
-    "platform/dos_files.cpp|<SDL.h>|the shared hardware never includes SDL"
-    "platform/voice/voice_driver.cpp|\"platform/headless/voice_recorder.h\"|the shared hardware includes only itself"
-    "platform/vga_dac.cpp|\"driver/intro.h\"|the shared hardware includes only itself"
+    "platform/machine/dos_files.cpp|<SDL.h>|the machine never includes SDL"
+    "platform/machine/voice/voice_driver.cpp|\"platform/headless/voice_recorder.h\"|the machine includes only itself and platform/"
+    "platform/machine/vga_dac.cpp|\"driver/intro.h\"|the machine includes only itself and platform/"
+    "platform/key_script.h|<vector>|what every PC shares takes only freestanding"
+    "platform/key_script.h|\"platform/machine/machine.h\"|what every PC shares includes only itself"
+    "platform/dos/keyboard.cpp|\"platform/machine/machine.h\"|the DOS PC never includes the emulated machine"
     "platform/headless/typing.cpp|<SDL_keycode.h>|only the real PC includes SDL"
     "platform/headless/typing.cpp|\"platform/real/window.h\"|a PC never includes another PC's folder"
 )

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/voice/voc_decoder.h"
+#include "platform/machine/voice/voc_decoder.h"
 
 namespace voicedata {
 

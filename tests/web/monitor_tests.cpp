@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/text_font.h"
 #include "platform/web/web_pc.h"

@@ -6,7 +6,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/headless/voice_recorder.h"
-#include "platform/refresh_timing.h"
+#include "platform/machine/refresh_timing.h"
 
 namespace {
 

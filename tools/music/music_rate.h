@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/refresh_timing.h"
+#include "platform/machine/refresh_timing.h"
 
 namespace music {
 

@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/voice/card_timeline.h"
-#include "platform/voice/voice_playback.h"
+#include "platform/machine/voice/card_timeline.h"
+#include "platform/machine/voice/voice_playback.h"
 
 namespace real_pc {
 

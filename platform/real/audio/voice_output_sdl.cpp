@@ -2,7 +2,7 @@
 // the host's audio device through SDL hearing it.
 //
 // The card keeps its time on the program's thread, on the card timeline
-// that every PC shares (platform/voice/card_timeline.h): the status word,
+// that every PC shares (platform/machine/voice/card_timeline.h): the status word,
 // and with it the sequencer, runs by the machine's clock alone, so a host
 // without an audio device runs the show exactly as one with, its music
 // unheard, and says so in one line at the end.
@@ -26,15 +26,15 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/voice/card_timeline.h"
+#include "platform/machine/voice/voice_output.h"
 #include "platform/real/audio/audio_hold.h"
 #include "platform/real/audio/heard_stream.h"
 #include "platform/real/audio/output_low_pass.h"
 #include "platform/real/audio/piece_timing.h"
 #include "platform/real/audio/unheard_music.h"
 #include "platform/real/paused_time.h"
-#include "platform/voice/card_timeline.h"
-#include "platform/voice/voice_output.h"
 
 namespace {
 

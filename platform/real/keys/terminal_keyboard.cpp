@@ -7,7 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/real/display/window.h"
 #include "platform/real/keys/keyboard_pause.h"
 #include "platform/real/keys/terminal_keys.h"

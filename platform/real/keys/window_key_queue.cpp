@@ -7,7 +7,7 @@
 #include <mutex>
 #include <unistd.h>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/real/keys/keyboard_pause.h"
 
 namespace {

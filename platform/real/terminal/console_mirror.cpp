@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/real/terminal/ansi_colours.h"
 #include "platform/real/terminal/console_terminal.h"
 #include "platform/real/terminal/cp437.h"

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/voice/voice_playback.h"
+#include "platform/machine/voice/voice_playback.h"
 
 namespace voice {
 

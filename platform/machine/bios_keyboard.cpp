@@ -2,8 +2,8 @@
 // program reads it: one key at a time, extended keys in two halves.
 #include <cstdint>
 
-#include "platform/machine.h"
-#include "platform/shared_hardware.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/wiring.h"
 
 namespace {
 

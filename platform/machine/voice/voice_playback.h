@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/voice/voc_decoder.h"
+#include "platform/machine/voice/voc_decoder.h"
 
 namespace voice {
 

@@ -3,8 +3,8 @@
 // reaches them back through that address.
 #include <cstdint>
 
-#include "platform/machine.h"
-#include "platform/shared_hardware.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/wiring.h"
 
 namespace {
 

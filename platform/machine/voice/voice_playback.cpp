@@ -1,4 +1,4 @@
-#include "platform/voice/voice_playback.h"
+#include "platform/machine/voice/voice_playback.h"
 
 #include <atomic>
 #include <utility>

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <dlfcn.h>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/wiring.h"
 #include "platform/runtime_error_line.h"
-#include "platform/shared_hardware.h"
 
 namespace {
 

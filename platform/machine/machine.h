@@ -1,7 +1,7 @@
 // Inside the PC: the hardware that the emulated machines share, and the few
 // hooks by which each machine connects it to its world.
 //
-// Only platform code includes this header. The common files in platform/
+// Only platform code includes this header. The files in platform/machine/
 // implement pc.h over the state below; platform/headless/, platform/real/
 // and platform/web/ each implement every hook declared under "Backend hooks".
 #pragma once
@@ -68,7 +68,7 @@ void biosKeyPush(uint8_t character, uint8_t scanCode);
 // A Ctrl-Break happened: note it and leave its empty key in the buffer.
 void biosNoteCtrlBreak();
 
-// Resets all shared hardware to power-on state, with the given size of
+// Resets the whole machine to power-on state, with the given size of
 // conventional memory free for the program.
 void powerOn(uint32_t freeConventionalBytes);
 
@@ -84,10 +84,6 @@ uint16_t* dataSegmentWord(FarPointer address);
 // machine calls this whenever its clock has moved on, before returning to
 // the program. The voice driver implements it.
 void serviceInterrupts();
-
-// The voice driver behind farCall: a software Sound Blaster driver that
-// serves the far call into the image loaded from CT-VOICE.DRV.
-void voiceDriverCall(FarPointer entry, FarCallRegisters& registers);
 
 // Resets the voice driver and its output to power-on state.
 void voiceDriverPowerOn();

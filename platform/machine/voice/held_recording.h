@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "platform/voice/card_timeline.h"
+#include "platform/machine/voice/card_timeline.h"
 
 namespace voice {
 

@@ -6,8 +6,8 @@
 // cursor and the control characters behave the same either way.
 #include <cstdint>
 
-#include "platform/machine.h"
-#include "platform/shared_hardware.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/wiring.h"
 
 namespace machine {
 

@@ -1,8 +1,8 @@
 // The colour table (DAC) behind ports 3C8h and 3C9h.
 #include <cstdint>
 
-#include "platform/machine.h"
-#include "platform/shared_hardware.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/wiring.h"
 
 namespace machine {
 

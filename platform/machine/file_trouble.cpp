@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/shared_hardware.h"
+#include "platform/machine/wiring.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/voice/card_timeline.h"
+#include "platform/machine/voice/card_timeline.h"
 
 namespace voice {
 

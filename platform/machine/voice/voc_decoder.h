@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/voice/creative_adpcm.h"
+#include "platform/machine/voice/creative_adpcm.h"
 
 namespace voice {
 

@@ -1,4 +1,4 @@
-#include "platform/voice/creative_adpcm.h"
+#include "platform/machine/voice/creative_adpcm.h"
 
 namespace voice {
 

@@ -17,9 +17,9 @@
 #include <span>
 #include <utility>
 
-#include "platform/machine.h"
-#include "platform/shared_hardware.h"
-#include "platform/voice/voice_output.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/voice/voice_output.h"
+#include "platform/machine/wiring.h"
 
 namespace {
 
@@ -111,7 +111,22 @@ namespace machine {
 
 void (*driverCallTap)(const FarCallRegisters&, uint16_t&) = nullptr;
 
-void voiceDriverCall(FarPointer, FarCallRegisters& registers)
+void voiceDriverPowerOn()
+{
+    driver = DriverState{};
+    voice::outputPowerOn();
+}
+
+void serviceInterrupts()
+{
+    voice::outputService();
+}
+
+} // namespace machine
+
+// The far call: the only code the program enters outside itself is the
+// image of CT-VOICE.DRV, and this driver answers for it.
+void farCall(FarPointer, FarCallRegisters& registers)
 {
     const FarCallRegisters given = registers;
     switch (registers.bx) {
@@ -146,16 +161,3 @@ void voiceDriverCall(FarPointer, FarCallRegisters& registers)
         machine::driverCallTap(given, registers.ax);
     }
 }
-
-void voiceDriverPowerOn()
-{
-    driver = DriverState{};
-    voice::outputPowerOn();
-}
-
-void serviceInterrupts()
-{
-    voice::outputService();
-}
-
-} // namespace machine

@@ -10,9 +10,9 @@
 // frames advance exactly one per refresh.
 #include <cstdint>
 
-#include "platform/machine.h"
-#include "platform/refresh_timing.h"
-#include "platform/shared_hardware.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/refresh_timing.h"
+#include "platform/machine/wiring.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// Power-on: every part of the shared hardware back to how a machine finds it
+// Power-on: every part of the machine back to how a machine finds it
 // when it is switched on, with the given memory free for the program.
 #include <cstdint>
 #include <cstring>
 
-#include "platform/machine.h"
-#include "platform/shared_hardware.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/wiring.h"
 
 namespace machine {
 

@@ -1,4 +1,4 @@
-#include "platform/voice/voc_decoder.h"
+#include "platform/machine/voice/voc_decoder.h"
 
 namespace voice {
 

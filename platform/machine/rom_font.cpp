@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/glyph_rows.h"
-#include "platform/machine.h"
+#include "platform/machine/glyph_rows.h"
+#include "platform/machine/machine.h"
 
 using glyph_rows::operator""_px;
 

@@ -1,4 +1,4 @@
-// How the files of the shared hardware reach one another, and the few
+// The machine's own wiring: how its files reach one another, and the few
 // switches and meters a machine may use beyond machine.h. Only platform code
 // includes this header; the machines use the note on a failed data file, and
 // the headless PC the switches and meters at the end.
@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace machine {
 
