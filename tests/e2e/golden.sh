@@ -7,6 +7,11 @@
 # the driver log of a 2,000-frame run. Given the run folder with
 # intro-capture and the data files.
 #
+# What is hashed is what the show made, not an encoding of it: the frames
+# as their raw bytes and colour table (--bin), the sound as its samples
+# without the WAV header, so that a new PNG or compression library cannot
+# fail the run with no pixel changed.
+#
 # To regenerate the hashes on purpose, after a change meant to alter what
 # the show looks or sounds like: run this script with --update after the
 # run folder, look at what it kept (it says where), and commit
@@ -34,7 +39,7 @@ snap=$(
     IFS=,
     echo "${frames[*]}"
 )
-(cd "$kept" && timeout 300 "$capture" --keys '\r\r\r' --frames 65536 --png frames --snap "$snap" \
+(cd "$kept" && timeout 300 "$capture" --keys '\r\r\r' --frames 65536 --bin frames --snap "$snap" \
     --screen screen.txt >/dev/null) || fail "the 65,536-frame run exits $?"
 (cd "$kept" && timeout 60 "$capture" --keys '\r\r\r' --frames 2000 --wav sound.wav \
     --log driver.log >/dev/null) || fail "the 2,000-frame run exits $?"
@@ -51,7 +56,7 @@ tail -c +45 "$kept/sound.wav" | head -c "$bytes" >"$kept/sound-first-20s.pcm"
 # What each output is, in the words a failure uses.
 declare -A meaning
 for frame in "${frames[@]}"; do
-    meaning[$(printf 'frames/frame-%06d.png' "$frame")]="frame $frame's picture (a pixel or a colour)"
+    meaning[$(printf 'frames/frame-%06d.bin' "$frame")]="frame $frame's picture (a pixel or a colour)"
 done
 meaning[screen.txt]="the text screen at the end"
 meaning[sound-first-20s.pcm]="the first 20 s of the sound (a sample)"
