@@ -9,12 +9,11 @@
 
 #include "platform/headless/headless.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/refresh_timing.h"
 #include "platform/machine/voice/voc_decoder.h"
 #include "platform/pc.h"
 
 namespace {
-
-constexpr uint64_t kFrameNanoseconds = 14268120;
 
 std::vector<uint8_t> soundBlock(uint8_t packing, size_t dataBytes)
 {
@@ -67,14 +66,15 @@ void BM_ServiceInterruptsPerFramePlaying(benchmark::State& state)
         memByte(FarPointer{static_cast<uint16_t>(block.segment + i / 16),
                            static_cast<uint16_t>(i % 16)}) = data[i];
     }
-    uint64_t now = machine::nowNanoseconds();
+    const uint64_t start = machine::nowNanoseconds();
+    uint64_t refresh = 0;
     callDriver(6, 0, block);
     for (auto _ : state) {
         if (status == 0) {
             callDriver(6, 0, block);
         }
-        now += kFrameNanoseconds;
-        machine::sleepUntilNanoseconds(now);
+        ++refresh;
+        machine::sleepUntilNanoseconds(start + refresh_timing::refreshStartNanoseconds(refresh));
         machine::serviceInterrupts();
     }
 }

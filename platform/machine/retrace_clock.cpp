@@ -18,8 +18,6 @@ namespace {
 
 constexpr uint64_t kBusAccessNanoseconds = 1000;
 using refresh_timing::kDotsPerRefresh;
-using refresh_timing::kDotsPerStep;
-using refresh_timing::kNanosecondsPerStep;
 constexpr uint64_t kSyncDots = 2 * refresh_timing::kDotsPerLine;
 
 uint64_t busClock = 0;
@@ -27,20 +25,6 @@ uint64_t lastServicedClock = 0;
 bool anyRetraceSeen = false;
 uint64_t lastRetraceSeen = 0;
 bool retraceHeld = false;
-
-// 128 bits, since a host's monotonic clock may read weeks of nanoseconds.
-uint64_t dotsAt(uint64_t nanoseconds)
-{
-    return static_cast<uint64_t>(static_cast<unsigned __int128>(nanoseconds) * kDotsPerStep /
-                                 kNanosecondsPerStep);
-}
-
-// The first nanosecond at which the dot count has reached the given refresh.
-uint64_t refreshStartNanoseconds(uint64_t refresh)
-{
-    const unsigned __int128 dots = static_cast<unsigned __int128>(refresh) * kDotsPerRefresh;
-    return static_cast<uint64_t>((dots * kNanosecondsPerStep + kDotsPerStep - 1) / kDotsPerStep);
-}
 
 // Devices beside the program act on the machine's clock, not the bus clock.
 void serviceIfClockMoved()
@@ -90,7 +74,7 @@ bool inRetrace()
     if (retraceHeld) {
         return true;
     }
-    const uint64_t dots = dotsAt(at);
+    const uint64_t dots = refresh_timing::dotsAt(at);
     const uint64_t refresh = dots / kDotsPerRefresh;
     if (dots % kDotsPerRefresh < kSyncDots) {
         if (!anyRetraceSeen || refresh != lastRetraceSeen) {
@@ -102,7 +86,7 @@ bool inRetrace()
     }
     // Nothing can happen on the display before the next sync pulse, so the
     // machine may sleep (or, headless, jump) there; the next poll sees it.
-    machine::sleepUntilNanoseconds(refreshStartNanoseconds(refresh + 1));
+    machine::sleepUntilNanoseconds(refresh_timing::refreshStartNanoseconds(refresh + 1));
     serviceIfClockMoved();
     return false;
 }

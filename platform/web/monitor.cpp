@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/machine/machine.h"
+#include "platform/machine/refresh_timing.h"
 #include "platform/machine/wiring.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/text_font.h"
@@ -23,7 +24,7 @@ constexpr int kTextHeight = kRows * kCellHeight;
 
 // The text mode shows 70 refreshes a second too; the cursor turns on and
 // off every 8 of them, blinking characters every 16.
-constexpr double kRefreshMilliseconds = 800.0 * 449.0 / 25175.0;
+constexpr double kRefreshMilliseconds = refresh_timing::kRefreshSeconds * 1000.0;
 constexpr int kCursorBlinkRefreshes = 8;
 constexpr int kCharacterBlinkRefreshes = 16;
 // The cursor of mode 03h covers lines 13 and 14 of its cell.

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/refresh_timing.h"
 #include "tools/capture/colour_widening.h"
 #include "tools/capture/temporary_path.h"
-#include "tools/capture/video_file.h"
 
 namespace {
 
@@ -102,8 +102,7 @@ void putWord(std::vector<uint8_t>& out, uint16_t value)
 // Hundredths of a second from the first frame's start to frame n's.
 uint64_t hundredthsBefore(uint64_t frame)
 {
-    return (frame * kRefreshesPerSecondDenominator * 100 + kRefreshesPerSecondNumerator / 2) /
-           kRefreshesPerSecondNumerator;
+    return refresh_timing::tickAtRefresh(frame, 100);
 }
 
 } // namespace

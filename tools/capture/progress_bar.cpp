@@ -4,7 +4,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "tools/capture/video_file.h"
+#include "platform/machine/refresh_timing.h"
 
 namespace {
 
@@ -54,8 +54,7 @@ void ProgressBar::draw(uint32_t framesDone)
 {
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    const double showSeconds = static_cast<double>(framesDone) * kRefreshesPerSecondDenominator /
-                               kRefreshesPerSecondNumerator;
+    const double showSeconds = static_cast<double>(framesDone) * refresh_timing::kRefreshSeconds;
     const uint32_t done = framesDone < totalFrames_ ? framesDone : totalFrames_;
     const double speed = elapsed > 0 ? showSeconds / elapsed : 0;
     const double left = done > 0 ? elapsed * static_cast<double>(totalFrames_ - done) / done : 0;

@@ -13,27 +13,8 @@ namespace {
 // A recording in which nothing was heard has the rate of the --wav file.
 constexpr uint32_t kRateOfSilence = 11025;
 
-using refresh_timing::kDotsPerRefresh;
-using refresh_timing::kDotsPerStep;
-using refresh_timing::kNanosecondsPerStep;
-static_assert(refresh_timing::kDotClockHz * kRefreshesPerSecondDenominator ==
-              kDotsPerRefresh * kRefreshesPerSecondNumerator);
-
-uint64_t refreshAt(uint64_t nanoseconds)
-{
-    const auto dots =
-        static_cast<unsigned __int128>(nanoseconds) * kDotsPerStep / kNanosecondsPerStep;
-    return static_cast<uint64_t>(dots / kDotsPerRefresh);
-}
-
-// The recording's sample nearest to the start of the given refresh.
-uint64_t sampleAtRefresh(uint64_t refresh, uint32_t rateHz)
-{
-    const auto scaled =
-        static_cast<unsigned __int128>(refresh) * kRefreshesPerSecondDenominator * rateHz;
-    return static_cast<uint64_t>((scaled + kRefreshesPerSecondNumerator / 2) /
-                                 kRefreshesPerSecondNumerator);
-}
+using refresh_timing::refreshAt;
+using refresh_timing::tickAtRefresh;
 
 } // namespace
 
@@ -51,7 +32,7 @@ bool ShowVideo::openWhenRateKnown(bool withSound, std::string& why)
     if (file_ == nullptr) {
         return false;
     }
-    firstSample_ = sampleAtRefresh(startRefresh_, rate);
+    firstSample_ = tickAtRefresh(startRefresh_, rate);
     for (const auto& frame : held_) {
         if (!file_->addFrame(frame->pixels, frame->colours, why)) {
             return false;
@@ -102,7 +83,7 @@ bool ShowVideo::finish(std::string& why)
     }
     // The sound ends with the last frame, silent where the driver had
     // stopped before it.
-    const uint64_t total = sampleAtRefresh(framesDone_, settings_.audioRateHz);
+    const uint64_t total = tickAtRefresh(framesDone_, settings_.audioRateHz);
     if (!addAvailableSound(total, why)) {
         return false;
     }

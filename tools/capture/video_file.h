@@ -31,11 +31,6 @@ struct VideoSettings {
     uint32_t audioRateHz = 0;
 };
 
-// The display's own refresh rate, exactly: 25,175,000 dots a second over
-// 359,200 dots a refresh, in lowest terms.
-constexpr int kRefreshesPerSecondNumerator = 125875;
-constexpr int kRefreshesPerSecondDenominator = 1796;
-
 class VideoFile {
   public:
     // Opens the temporary file and the encoders. Null, with one line saying

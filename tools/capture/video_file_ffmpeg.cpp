@@ -21,11 +21,18 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "platform/machine/refresh_timing.h"
 #include "tools/capture/colour_widening.h"
 #include "tools/capture/temporary_path.h"
 #include "tools/capture/video_file.h"
 
 namespace {
+
+// AVRational holds ints.
+constexpr int kRefreshesPerSecondNumerator =
+    static_cast<int>(refresh_timing::kRefreshesPerSecondNumerator);
+constexpr int kRefreshesPerSecondDenominator =
+    static_cast<int>(refresh_timing::kRefreshesPerSecondDenominator);
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
