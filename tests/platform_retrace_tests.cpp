@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/headless/headless.h"
+#include "platform/machine/refresh_timing.h"
 #include "platform/pc.h"
 
 namespace {
@@ -102,6 +103,47 @@ TEST_F(RetraceClock, AHeldBitReadsSetWithoutTheClockMoving)
     waitForRetrace();
     uploadLikeAFrame();
     EXPECT_FALSE(inRetrace());
+}
+
+// At another rate the refresh lasts as long as that rate says, and the
+// pulse is the same 2 lines of it; at 70.086 Hz nothing moved.
+TEST(RetraceClockAtARate, RefreshesLastTheirRatesPeriodAndThePulseTwoLines)
+{
+    struct Row {
+        refresh_timing::Rate rate;
+        double refreshNanoseconds;
+        int pollsWhileSet;
+    };
+    const Row rows[] = {
+        {refresh_timing::kVgaRate, kRefreshNanoseconds, 64},
+        {{60, 1}, 1e9 / 60, 75},
+        {{2997, 50}, 1e9 * 50 / 2997, 75},
+        {{165, 2}, 1e9 * 2 / 165, 54},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(double(row.rate.refreshes) / double(row.rate.seconds));
+        headless::PowerOnSettings settings;
+        settings.refreshRate = row.rate;
+        headless::powerOn(settings);
+        setVideoMode(kModeGraphics320x200);
+        waitForRetrace();
+        int pollsWhileSet = 1;
+        while (inRetrace()) {
+            ++pollsWhileSet;
+        }
+        EXPECT_EQ(pollsWhileSet, row.pollsWhileSet);
+        // The poll that found the bit clear slept to the next pulse.
+        ASSERT_EQ(waitForRetrace(), 1);
+        const uint64_t first = headless::nowNanoseconds();
+        for (int frame = 1; frame <= 600; ++frame) {
+            uploadLikeAFrame();
+            ASSERT_EQ(waitForRetrace(), 2) << "frame " << frame;
+            ASSERT_NEAR(double(headless::nowNanoseconds() - first),
+                        std::ceil(frame * row.refreshNanoseconds), 1.0)
+                << "frame " << frame;
+        }
+    }
+    headless::powerOn();
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/machine/refresh_timing.h"
+
 namespace headless {
 
 struct PowerOnSettings {
@@ -24,6 +26,9 @@ struct PowerOnSettings {
     // Where the heap begins: its first byte's linear address mod 16 (0..15),
     // so that a test can put a block at any 16-byte phase.
     uint8_t heapStartOffset = 0;
+    // The display's refresh: mode 13h's own 70.086 Hz, or the rate a
+    // capture for a site is made at.
+    refresh_timing::Rate refreshRate = refresh_timing::kVgaRate;
 };
 
 // Resets the whole PC (display, colour table, text screen, keyboard, memory,

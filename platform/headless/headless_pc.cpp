@@ -82,6 +82,7 @@ void powerOn(const PowerOnSettings& settings)
     machine::powerOn(settings.freeConventionalBytes);
     machine::memoryArenaLayOut(settings.freeConventionalBytes, settings.heapStartOffset);
     machine::dacWriteEntryAfterModeSet = settings.dacWriteEntryAfterModeSet;
+    machine::retraceClockSetRate(settings.refreshRate);
     machine::videoMode = settings.startupVideoMode;
     for (auto& row : machine::textScreen.attribute) {
         for (uint8_t& attribute : row) {

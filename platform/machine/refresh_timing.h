@@ -26,41 +26,50 @@ constexpr uint64_t kRefreshesPerSecondDenominator =
 constexpr double kRefreshSeconds =
     static_cast<double>(kDotsPerRefresh) / static_cast<double>(kDotClockHz);
 
-// The dot clock in whole numbers: 1007 dots in 40,000 ns.
-constexpr uint64_t kDotsPerStep = 1007;
-constexpr uint64_t kNanosecondsPerStep = 40000;
-static_assert(kDotsPerStep * 1'000'000'000 == kDotClockHz * kNanosecondsPerStep);
+// A refresh rate in Hz as a fraction: refreshes per so many seconds. A PC
+// may run the display at another rate than its own (presenting_schedule.h);
+// the dot clock is then that rate times 359,200 dots.
+struct Rate {
+    uint64_t refreshes = 0;
+    uint64_t seconds = 1;
+};
+
+inline constexpr Rate kVgaRate{kRefreshesPerSecondNumerator, kRefreshesPerSecondDenominator};
+
+constexpr uint64_t kNanosecondsPerSecond = 1'000'000'000;
 
 // The dots counted by the given nanosecond. 128 bits, since a host's
 // monotonic clock may read weeks of nanoseconds.
-constexpr uint64_t dotsAt(uint64_t nanoseconds)
+constexpr uint64_t dotsAt(uint64_t nanoseconds, Rate rate = kVgaRate)
 {
-    return static_cast<uint64_t>(static_cast<unsigned __int128>(nanoseconds) * kDotsPerStep /
-                                 kNanosecondsPerStep);
+    return static_cast<uint64_t>(
+        static_cast<unsigned __int128>(nanoseconds) * rate.refreshes * kDotsPerRefresh /
+        (static_cast<unsigned __int128>(rate.seconds) * kNanosecondsPerSecond));
 }
 
 // The refresh under way at the given nanosecond.
-constexpr uint64_t refreshAt(uint64_t nanoseconds)
+constexpr uint64_t refreshAt(uint64_t nanoseconds, Rate rate = kVgaRate)
 {
-    return dotsAt(nanoseconds) / kDotsPerRefresh;
+    return dotsAt(nanoseconds, rate) / kDotsPerRefresh;
 }
 
 // The first whole nanosecond at which the given refresh has begun.
-constexpr uint64_t refreshStartNanoseconds(uint64_t refresh)
+constexpr uint64_t refreshStartNanoseconds(uint64_t refresh, Rate rate = kVgaRate)
 {
-    const unsigned __int128 dots = static_cast<unsigned __int128>(refresh) * kDotsPerRefresh;
-    return static_cast<uint64_t>((dots * kNanosecondsPerStep + kDotsPerStep - 1) / kDotsPerStep);
+    const unsigned __int128 top =
+        static_cast<unsigned __int128>(refresh) * rate.seconds * kNanosecondsPerSecond;
+    return static_cast<uint64_t>((top + rate.refreshes - 1) / rate.refreshes);
 }
 
 // For a clock of ticksPerSecond that starts with refresh 0 (a recording's
 // samples, a GIF's hundredths of a second): its tick nearest to the start of
-// the given refresh. There is never a tie, as the rate's numerator is odd.
-constexpr uint64_t tickAtRefresh(uint64_t refresh, uint64_t ticksPerSecond)
+// the given refresh. At 70.086 Hz there is never a tie, as the rate's
+// numerator is odd; elsewhere a tie goes to the later tick.
+constexpr uint64_t tickAtRefresh(uint64_t refresh, uint64_t ticksPerSecond, Rate rate = kVgaRate)
 {
     const unsigned __int128 scaled =
-        static_cast<unsigned __int128>(refresh) * kRefreshesPerSecondDenominator * ticksPerSecond;
-    return static_cast<uint64_t>((scaled + kRefreshesPerSecondNumerator / 2) /
-                                 kRefreshesPerSecondNumerator);
+        static_cast<unsigned __int128>(refresh) * rate.seconds * ticksPerSecond;
+    return static_cast<uint64_t>((scaled + rate.refreshes / 2) / rate.refreshes);
 }
 
 } // namespace refresh_timing

@@ -2,7 +2,8 @@
 //
 // Mode 13h's refresh (refresh_timing.h) lasts 359,200 dots. The retrace bit
 // is set for the vertical sync pulse, the first 2 lines of each refresh
-// (1,600 dots, about 63.6 us).
+// (1,600 dots, about 63.6 us). A PC may run the refresh at another rate
+// (presenting_schedule.h): the pulse is then the same 2 lines of it.
 //
 // Every port access takes a microsecond on the ISA bus. The bus clock keeps
 // count of that, so the 287 accesses of a frame's palette upload carry the
@@ -11,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/machine/machine.h"
+#include "platform/machine/presenting_schedule.h"
 #include "platform/machine/refresh_timing.h"
 #include "platform/machine/wiring.h"
 
@@ -19,6 +21,8 @@ namespace {
 constexpr uint64_t kBusAccessNanoseconds = 1000;
 using refresh_timing::kDotsPerRefresh;
 constexpr uint64_t kSyncDots = 2 * refresh_timing::kDotsPerLine;
+
+refresh_timing::Rate refreshRate = refresh_timing::kVgaRate;
 
 uint64_t busClock = 0;
 uint64_t lastServicedClock = 0;
@@ -57,6 +61,16 @@ void retraceClockPowerOn()
     retraceHeld = false;
 }
 
+void retraceClockSetRate(refresh_timing::Rate rate)
+{
+    refreshRate = presenting_schedule::lowestTerms(rate);
+}
+
+refresh_timing::Rate retraceClockRate()
+{
+    return refreshRate;
+}
+
 void holdRetrace(bool held)
 {
     retraceHeld = held;
@@ -74,7 +88,7 @@ bool inRetrace()
     if (retraceHeld) {
         return true;
     }
-    const uint64_t dots = refresh_timing::dotsAt(at);
+    const uint64_t dots = refresh_timing::dotsAt(at, refreshRate);
     const uint64_t refresh = dots / kDotsPerRefresh;
     if (dots % kDotsPerRefresh < kSyncDots) {
         if (!anyRetraceSeen || refresh != lastRetraceSeen) {
@@ -86,7 +100,8 @@ bool inRetrace()
     }
     // Nothing can happen on the display before the next sync pulse, so the
     // machine may sleep (or, headless, jump) there; the next poll sees it.
-    machine::sleepUntilNanoseconds(refresh_timing::refreshStartNanoseconds(refresh + 1));
+    machine::sleepUntilNanoseconds(
+        refresh_timing::refreshStartNanoseconds(refresh + 1, refreshRate));
     serviceIfClockMoved();
     return false;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/machine/machine.h"
+#include "platform/machine/refresh_timing.h"
 
 namespace machine {
 
@@ -18,6 +19,11 @@ namespace machine {
 uint64_t busAccessNanoseconds();
 
 void retraceClockPowerOn();
+
+// The rate the display refreshes at, 70.086 Hz unless a PC sets another
+// (presenting_schedule.h). It outlasts a power-on: it is the monitor's.
+void retraceClockSetRate(refresh_timing::Rate rate);
+refresh_timing::Rate retraceClockRate();
 
 // Holds the retrace bit set, so that the frame loop runs without waiting.
 void holdRetrace(bool held);

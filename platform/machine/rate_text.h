@@ -1,0 +1,65 @@
+// The rate the show is presented at, as a viewer writes it: `vga`,
+// `display`, or a number of Hz with up to three decimals ("60", "59.94").
+// The real PC's --rate, the page's ?rate= and intro-capture's --rate read it
+// the same way.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/machine/presenting_schedule.h"
+
+namespace rate_text {
+
+// Slower than film the show is no longer a show; faster than the quickest
+// displays nobody sees it.
+inline constexpr uint64_t kSlowestHz = 24;
+inline constexpr uint64_t kFastestHz = 240;
+
+// What is wrong with a rate that does not read, after the option's name.
+inline constexpr std::string_view kExpected =
+    "takes vga, display or a rate in Hz from 24 to 240, not";
+
+// False for anything else: nothing, a sign, an exponent, NaN, a rate out of
+// range, more than three decimals.
+constexpr bool readRate(std::string_view text, presenting_schedule::RateSetting& setting)
+{
+    using presenting_schedule::RateChoice;
+    if (text == "vga") {
+        setting = {RateChoice::vga, {}};
+        return true;
+    }
+    if (text == "display") {
+        setting = {RateChoice::display, {}};
+        return true;
+    }
+    constexpr int kMostDecimals = 3;
+    uint64_t refreshes = 0;
+    uint64_t seconds = 1;
+    int wholeDigits = 0;
+    int decimals = -1;
+    for (const char c : text) {
+        if (c == '.' && decimals < 0 && wholeDigits > 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || decimals == kMostDecimals || wholeDigits > 3) {
+            return false;
+        }
+        refreshes = refreshes * 10 + static_cast<uint64_t>(c - '0');
+        if (decimals >= 0) {
+            ++decimals;
+            seconds *= 10;
+        } else {
+            ++wholeDigits;
+        }
+    }
+    if (wholeDigits == 0 || decimals == 0 || refreshes < kSlowestHz * seconds ||
+        refreshes > kFastestHz * seconds) {
+        return false;
+    }
+    setting = {RateChoice::number, presenting_schedule::lowestTerms({refreshes, seconds})};
+    return true;
+}
+
+} // namespace rate_text
