@@ -118,4 +118,38 @@ constexpr bool takeKey(Script& script, keyboard_layout::BiosKey& key, const char
     return true;
 }
 
+// The most keys a script may hold: the fifteen the BIOS buffer keeps. A key
+// more would be dropped as it is typed, so a longer script is refused whole.
+constexpr size_t kMostKeys = 15;
+
+struct Keys {
+    keyboard_layout::BiosKey key[kMostKeys];
+    size_t count = 0;
+};
+
+// A whole script read before any of its keys is typed: false, with why,
+// where it is not well formed anywhere or holds more keys than the buffer.
+constexpr bool readKeys(const char* text, size_t length, Keys& keys, const char*& why)
+{
+    keys.count = 0;
+    Script script{text, length};
+    bool tooMany = false;
+    while (!ended(script)) {
+        keyboard_layout::BiosKey key;
+        if (!takeKey(script, key, why)) {
+            return false;
+        }
+        if (keys.count == kMostKeys) {
+            tooMany = true;
+        } else {
+            keys.key[keys.count++] = key;
+        }
+    }
+    if (tooMany) {
+        why = "at most 15 keys fit in the keyboard buffer";
+        return false;
+    }
+    return true;
+}
+
 } // namespace key_script

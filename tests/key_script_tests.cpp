@@ -83,4 +83,32 @@ TEST(KeyScript, AScriptThatIsNotWellFormedSaysWhy)
     }
 }
 
+// A script is read whole before any of its keys is typed: one that goes
+// wrong past the fifteenth key, or holds a sixteenth, types nothing.
+TEST(KeyScript, AWholeScriptIsRefusedPastTheBuffersFifteenKeys)
+{
+    struct Case {
+        std::string script;
+        std::string_view why; // empty when the keys are taken
+        size_t keys;
+    };
+    const Case cases[] = {
+        {std::string(15, 'y'), "", 15},
+        {"\\\\" + std::string(14, 'y'), "", 15},
+        {std::string(16, 'n'), "at most 15 keys fit in the keyboard buffer", 0},
+        {std::string(20, 'n') + "\\q", "an unknown escape", 0},
+    };
+    for (const Case& c : cases) {
+        key_script::Keys keys;
+        const char* why = "";
+        const bool taken = key_script::readKeys(c.script.data(), c.script.size(), keys, why);
+        EXPECT_EQ(taken, c.why.empty()) << c.script;
+        EXPECT_EQ(std::string_view(why).substr(0, c.why.size()), c.why) << c.script;
+        if (taken) {
+            EXPECT_EQ(keys.count, c.keys) << c.script;
+            EXPECT_EQ(keys.key[c.keys - 1], (BiosKey{'y', 0x15})) << c.script;
+        }
+    }
+}
+
 } // namespace

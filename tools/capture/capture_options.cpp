@@ -9,9 +9,6 @@
 
 namespace {
 
-// The most keys the BIOS buffer holds; a key more would be dropped.
-constexpr size_t kKeyBufferKeys = 15;
-
 // An option either takes its value into the settings before the run, or
 // names a file that it writes once the program has stopped.
 struct Option {
@@ -26,21 +23,13 @@ struct Option {
 
 bool takeKeys(std::string_view value, CaptureSettings& settings, std::string& why)
 {
-    settings.keys.clear();
-    key_script::Script script{value.data(), value.size()};
-    while (!key_script::ended(script)) {
-        keyboard_layout::BiosKey key;
-        const char* fault = "";
-        if (!key_script::takeKey(script, key, fault)) {
-            why = fault;
-            return false;
-        }
-        settings.keys.push_back(key);
-    }
-    if (settings.keys.size() > kKeyBufferKeys) {
-        why = "at most 15 keys fit in the keyboard buffer";
+    key_script::Keys keys;
+    const char* fault = "";
+    if (!key_script::readKeys(value.data(), value.size(), keys, fault)) {
+        why = fault;
         return false;
     }
+    settings.keys.assign(keys.key, keys.key + keys.count);
     return true;
 }
 
