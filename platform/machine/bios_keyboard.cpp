@@ -32,6 +32,8 @@ uint8_t pendingScanCode = 0;
 bool breakArmed = false;
 bool breakNoted = false;
 
+bool paused = false;
+
 void tap(machine::ProgramEvent event)
 {
     if (machine::programEventTap != nullptr) {
@@ -55,6 +57,24 @@ void keyboardPowerOn()
     emptyBuffer();
     breakArmed = false;
     breakNoted = false;
+    paused = false;
+}
+
+void keyboardPauseBegins()
+{
+    paused = true;
+}
+
+bool keyboardPaused()
+{
+    return paused;
+}
+
+bool keyboardPauseTakesKey()
+{
+    const bool endsPause = paused;
+    paused = false;
+    return endsPause;
 }
 
 void biosKeyPush(uint8_t character, uint8_t scanCode)

@@ -68,6 +68,14 @@ void biosKeyPush(uint8_t character, uint8_t scanCode);
 // A Ctrl-Break happened: note it and leave its empty key in the buffer.
 void biosNoteCtrlBreak();
 
+// The Pause key, as the keyboard interrupt has it: the machine holds still
+// until the next key, and that key ends the pause without being typed. Each
+// machine holds its clock and its sound while paused, and asks, for every
+// key that comes, whether it ended a pause.
+void keyboardPauseBegins();
+bool keyboardPaused();
+bool keyboardPauseTakesKey();
+
 // Resets the whole machine to power-on state, with the given size of
 // conventional memory free for the program.
 void powerOn(uint32_t freeConventionalBytes);

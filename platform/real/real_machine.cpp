@@ -23,7 +23,6 @@
 #include "platform/real/audio/unheard_music.h"
 #include "platform/real/display/text_screen_picture.h"
 #include "platform/real/display/window.h"
-#include "platform/real/keys/keyboard_pause.h"
 #include "platform/real/keys/terminal_keyboard.h"
 #include "platform/real/keys/window_key_queue.h"
 #include "platform/real/machine_clock.h"
@@ -127,7 +126,7 @@ void waitOutPause()
 {
     real_pc::audioHold(true);
     uint64_t since = monotonicNanoseconds();
-    while (real_pc::keyboardPaused()) {
+    while (machine::keyboardPaused()) {
         waitForKeySources(escapeWaitMilliseconds(monotonicNanoseconds()));
         const uint64_t now = monotonicNanoseconds();
         pausedNanoseconds.fetch_add(now - since, std::memory_order_relaxed);
@@ -343,7 +342,7 @@ void keyboardPoll()
     redrawTerminalIfAsked();
     real_pc::windowKeysDeliver();
     real_pc::terminalKeysPoll(nowNanoseconds());
-    if (real_pc::keyboardPaused()) {
+    if (machine::keyboardPaused()) {
         waitOutPause();
     }
     serviceInterrupts();

@@ -60,6 +60,20 @@ void waitForPage(uint64_t nanoseconds)
     }
 }
 
+// The Pause key holds the emulated clock while the page's runs on, so the
+// origin moves on by the time paused: the show goes on from where it stood.
+void waitOutPause()
+{
+    if (!machine::keyboardPaused()) {
+        return;
+    }
+    const double since = web_pc::pageMilliseconds();
+    while (machine::keyboardPaused()) {
+        emscripten_sleep(kHeldNapMilliseconds);
+    }
+    originMilliseconds += web_pc::pageMilliseconds() - since;
+}
+
 bool frameIsTarget(uint32_t frame)
 {
     return handRunTarget != web_pc::kRunFreely && static_cast<int64_t>(frame) >= handRunTarget;
@@ -83,6 +97,7 @@ void waitUntil(uint64_t nanoseconds)
         return;
     }
     sendSoundToPage();
+    waitOutPause();
     if (handRunTarget == kRunFreely && !heldAtStart) {
         waitForPage(nanoseconds);
     }

@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <string>
 
 // clang-format off
 EM_JS(double, jsPageMilliseconds, (), { return performance.now(); });
@@ -28,14 +29,19 @@ EM_JS(void, jsSoundSamples, (const int16_t* samples, int count, double firstInde
 
 EM_JS(void, jsProgramStopped, (int exitCode), { IntroPage.programStopped(exitCode); });
 
-EM_JS(int, jsKeysAhead, (char* buffer, int size), {
-    const keys = IntroPage.keysAhead();
-    let count = 0;
-    for (; count < keys.length && count < size; ++count) {
-        HEAPU8[buffer + count] = keys.charCodeAt(count) & 0xFF;
-    }
-    return count;
+EM_JS(int, jsKeysAheadBytes, (), { return new TextEncoder().encode(IntroPage.keysAhead()).length; });
+
+EM_JS(void, jsKeysAhead, (char* buffer, int size), {
+    HEAPU8.set(new TextEncoder().encode(IntroPage.keysAhead()).subarray(0, size), buffer);
 });
+
+EM_JS(void, jsProgramRefused, (const char* line), {
+    let end = line;
+    while (HEAPU8[end] !== 0) ++end;
+    IntroPage.programRefused(String.fromCharCode.apply(null, HEAPU8.subarray(line, end)));
+});
+
+EM_JS(void, jsHoldSound, (int held), { IntroPage.holdAudio(held !== 0); });
 
 EM_JS(int, jsInTestMode, (), { return IntroPage.inTestMode() ? 1 : 0; });
 
@@ -76,9 +82,21 @@ void pageProgramStopped(int exitCode)
     jsProgramStopped(exitCode);
 }
 
-int pageKeysAhead(char* buffer, int size)
+std::string pageKeysAhead()
 {
-    return jsKeysAhead(buffer, size);
+    std::string keys(static_cast<size_t>(jsKeysAheadBytes()), '\0');
+    jsKeysAhead(keys.data(), static_cast<int>(keys.size()));
+    return keys;
+}
+
+void pageProgramRefused(const char* line)
+{
+    jsProgramRefused(line);
+}
+
+void pageHoldSound(bool held)
+{
+    jsHoldSound(held ? 1 : 0);
 }
 
 bool pageInTestMode()

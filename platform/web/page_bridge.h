@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace web_pc {
 
@@ -30,9 +31,16 @@ void pageSoundSamples(const int16_t* samples, int count, double firstIndex);
 // The program has stopped with this exit code.
 void pageProgramStopped(int exitCode);
 
-// The keys to be typed ahead (the page's ?keys=), as bytes, into buffer;
-// gives their number (at most size).
-int pageKeysAhead(char* buffer, int size);
+// The keys to be typed ahead (the page's ?keys=), whole, in UTF-8, as the
+// command line of intro-capture would give them.
+std::string pageKeysAhead();
+
+// The page was opened with something the PC refuses: the line says what,
+// and the page shows it with exit code 64. Nothing has started.
+void pageProgramRefused(const char* line);
+
+// Holds the page's sound still (the Pause key), or lets it play on.
+void pageHoldSound(bool held);
 
 // True when the page was opened with ?test=1.
 bool pageInTestMode();

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/machine/machine.h"
+#include "platform/web/page_bridge.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/web_pc.h"
 
@@ -18,6 +19,13 @@ EMSCRIPTEN_KEEPALIVE int webKeyDown(int kind, int value, int shift, int ctrl, in
 {
     const web_pc::PageKey key = web_pc::pageKeyOf(static_cast<web_pc::PageKeyKind>(kind), value,
                                                   shift != 0, ctrl != 0, alt != 0);
+    // The key that ends a pause is not typed; a Ctrl-Break still breaks.
+    if (key.kind != web_pc::PageKey::Kind::none && machine::keyboardPauseTakesKey()) {
+        web_pc::pageHoldSound(false);
+        if (key.kind == web_pc::PageKey::Kind::key) {
+            return web_pc::pcTakesKey(key) ? 1 : 0;
+        }
+    }
     switch (key.kind) {
     case web_pc::PageKey::Kind::none:
         break;
@@ -30,6 +38,13 @@ EMSCRIPTEN_KEEPALIVE int webKeyDown(int kind, int value, int shift, int ctrl, in
         break;
     }
     return web_pc::pcTakesKey(key) ? 1 : 0;
+}
+
+// The Pause key: the show and its sound hold still until the next key.
+EMSCRIPTEN_KEEPALIVE void webPause()
+{
+    machine::keyboardPauseBegins();
+    web_pc::pageHoldSound(true);
 }
 
 // Ctrl-Break itself (the Pause key with Ctrl).

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/key_script.h"
 #include "platform/keyboard_layout.h"
@@ -17,30 +18,27 @@ namespace {
 // A 640 KB PC with DOS and its drivers loaded leaves about this much to the
 // program.
 constexpr uint32_t kFreeConventionalBytes = 560 * 1024;
-// A link's keys, escapes and all, as far as they fit here; the BIOS buffer
-// keeps the first 15 of them and drops the rest, as it drops keys typed
-// into a full buffer.
-constexpr int kMostKeysAhead = 256;
 constexpr int kStoppedNapMilliseconds = 1000000;
+// The exit code of a refused start, as the real PC gives for a wrong option.
+constexpr int kUsageExitCode = 64;
 
-void typeKeysAhead()
+// The link's keys, read whole before any is typed, by intro-capture's rules:
+// a link whose keys are not well formed, or more than the BIOS buffer
+// holds, starts nothing and says why.
+bool typeKeysAhead()
 {
-    char bytes[kMostKeysAhead];
-    const int count = web_pc::pageKeysAhead(bytes, kMostKeysAhead);
-    // All read before any is typed: a link that is not well formed types none.
-    keyboard_layout::BiosKey keys[kMostKeysAhead];
-    int keyCount = 0;
-    key_script::Script script{bytes, static_cast<size_t>(count)};
-    while (!key_script::ended(script)) {
-        const char* why = "";
-        if (!key_script::takeKey(script, keys[keyCount++], why)) {
-            emscripten_log(EM_LOG_WARN, "intro: the page's keys are not well formed: %s", why);
-            return;
-        }
+    const std::string script = web_pc::pageKeysAhead();
+    key_script::Keys keys;
+    const char* why = "";
+    if (!key_script::readKeys(script.data(), script.size(), keys, why)) {
+        const std::string line = std::string("intro: the keys in the link are refused: ") + why;
+        web_pc::pageProgramRefused(line.c_str());
+        return false;
     }
-    for (int i = 0; i < keyCount; ++i) {
-        machine::biosKeyPush(keys[i].character, keys[i].scanCode);
+    for (size_t i = 0; i < keys.count; ++i) {
+        machine::biosKeyPush(keys.key[i].character, keys.key[i].scanCode);
     }
+    return true;
 }
 
 } // namespace
@@ -109,7 +107,9 @@ int main()
     machine::powerOn(kFreeConventionalBytes);
     web_pc::monitorPowerOn();
     web_pc::watchProgram();
-    typeKeysAhead();
+    if (!typeKeysAhead()) {
+        return kUsageExitCode;
+    }
     if (web_pc::pageInTestMode()) {
         web_pc::holdAtStart();
     }

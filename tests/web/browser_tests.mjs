@@ -324,6 +324,48 @@ async function tapsAndBreak(browser) {
       mirror: text => assert.equal(text, '^C'),
     },
     {
+      name: 'Pause holds the show and its sound until the next key, which only ends the pause',
+      query: '?test=1&keys=%5Cr%5Cr%5Cr',
+      run: async page => {
+        const state = () => page.evaluate(() => ({
+          passes: window.introTest.framePasses(), audio: window.introTest.audioState(),
+          exitCode: window.introTest.exitCode(),
+        }));
+        await page.click('#monitor');
+        await waitFor(page, () => window.introTest.audioState() === 'running', null, 'audio to run', 10000);
+        await page.keyboard.press('Pause');
+        await page.waitForTimeout(200);
+        const held = await state();
+        await page.waitForTimeout(700);
+        const stillHeld = await state();
+        assert.equal(stillHeld.passes, held.passes, 'passes while paused');
+        assert.equal(stillHeld.audio, 'suspended');
+        await page.keyboard.press('Space');
+        await waitFor(page, from => window.introTest.framePasses() >= from + 20, held.passes,
+                      'the show to go on after the pause', 10000);
+        const goingOn = await state();
+        assert.equal(goingOn.exitCode, undefined, 'the key that ended the pause ended the show');
+        assert.equal(goingOn.audio, 'running');
+        await page.keyboard.press('Space');
+      },
+      exitCode: 0,
+      mirror: text => assert.equal(text, farewell),
+    },
+    ...[
+      ['n'.repeat(16), 'at most 15 keys fit in the keyboard buffer'],
+      ['n%5Cq', 'an unknown escape; the escapes are \\r \\n \\t \\e \\\\ \\xHH'],
+    ].map(([keys, why]) => ({
+      name: `a link whose keys are refused (${why.split(';')[0]}) starts nothing: its line and exit code 64`,
+      query: '?test=1&keys=' + keys,
+      run: async page => {
+        await waitFor(page, () => window.introTest.exitCode() !== undefined, null, 'the refusal', 10000);
+        assert.equal(await page.textContent('#refusal'), 'intro: the keys in the link are refused: ' + why);
+        assert.equal(await page.textContent('#exit-code'), 'Exit code 64');
+      },
+      exitCode: 64,
+      mirror: text => assert.doesNotMatch(text, /\[Y\/n\]/),
+    })),
+    {
       name: 'Ctrl-C in the dialogue is Ctrl-Break: ^C and exit code 255',
       run: page => page.keyboard.press('Control+C'),
       exitCode: 255,

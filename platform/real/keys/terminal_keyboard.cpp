@@ -9,7 +9,6 @@
 
 #include "platform/machine/machine.h"
 #include "platform/real/display/window.h"
-#include "platform/real/keys/keyboard_pause.h"
 #include "platform/real/keys/terminal_keys.h"
 #include "platform/real/terminal/console_terminal.h"
 
@@ -25,12 +24,12 @@ void deliver(const real_pc::TerminalKey& key)
 {
     switch (key.kind) {
     case real_pc::TerminalKeyKind::key:
-        if (!real_pc::keyboardPauseTakesKey()) {
+        if (!machine::keyboardPauseTakesKey()) {
             machine::biosKeyPush(key.key.character, key.key.scanCode);
         }
         break;
     case real_pc::TerminalKeyKind::ctrlBreak:
-        real_pc::keyboardPauseTakesKey();
+        machine::keyboardPauseTakesKey();
         machine::biosNoteCtrlBreak();
         break;
     case real_pc::TerminalKeyKind::toggleFullScreen:

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "platform/machine/machine.h"
-#include "platform/real/keys/keyboard_pause.h"
 
 namespace {
 
@@ -81,14 +80,14 @@ void windowKeysDeliver()
     for (int i = 0; i < count; ++i) {
         const WindowKeyAction action = keys[i].action;
         if (action == WindowKeyAction::pause) {
-            keyboardPauseBegins();
+            machine::keyboardPauseBegins();
             continue;
         }
         // The key that ends a pause is not typed; a Ctrl-Break still breaks,
         // as on the PC, where it is the keyboard handler's own.
         const bool endedPause =
             (action == WindowKeyAction::key || action == WindowKeyAction::ctrlBreak) &&
-            keyboardPauseTakesKey();
+            machine::keyboardPauseTakesKey();
         if (action == WindowKeyAction::ctrlBreak) {
             machine::biosNoteCtrlBreak();
         } else if (action == WindowKeyAction::key && !endedPause) {

@@ -16,6 +16,14 @@ const IntroPage = {
     if (mirror.textContent !== text) mirror.textContent = text;
   },
 
+  // The page's link asked for something the PC refuses: the line stands
+  // above the exit code, and nothing has started.
+  programRefused(line) {
+    console.warn(line);
+    document.getElementById('refusal').textContent = line;
+    this.programStopped(64);
+  },
+
   programStopped(exitCode) {
     this.exitCode = exitCode;
     document.getElementById('exit-code').textContent = 'Exit code ' + exitCode;

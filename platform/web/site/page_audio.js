@@ -24,10 +24,23 @@
     return true;
   };
 
+  // The Pause key holds the sound where it stands, the worklet's samples
+  // and all; it plays on from there after the pause.
+  let heldByPause = false;
+  IntroPage.holdAudio = held => {
+    if (context === null) return;
+    if (held) {
+      heldByPause = true;
+      context.suspend();
+    } else {
+      context.resume().then(() => { heldByPause = false; });
+    }
+  };
+
   IntroPage.audioState = () => context === null ? 'none' : context.state;
 
   IntroPage.soundSamples = (samples, firstIndex) => {
-    if (node !== null && context.state === 'running') {
+    if (node !== null && (context.state === 'running' || heldByPause)) {
       node.port.postMessage({ samples, firstIndex }, [samples.buffer]);
     }
   };

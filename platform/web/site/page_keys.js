@@ -26,6 +26,9 @@
     if ((event.key === 'Pause' || event.key === 'Cancel') && event.ctrlKey) {
       Module._webCtrlBreak();
       taken = 1;
+    } else if (event.key === 'Pause') {
+      if (!event.repeat) Module._webPause();
+      taken = 1;
     } else if (event.key.length === 1) {
       taken = Module._webKeyDown(characterKind, event.key.charCodeAt(0), shift, ctrl, alt);
     } else {
