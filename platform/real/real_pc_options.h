@@ -1,6 +1,6 @@
 // The real PC's own options. The intro takes no arguments; the PC it runs on
-// does, for its window: how large, whether full screen, and the shape of a
-// pixel. Read once by main() before anything starts.
+// does, for its window: how large, whether full screen, the shape of a
+// pixel, and what draws it. Read once by main() before anything starts.
 #pragma once
 
 #include <string_view>
@@ -14,12 +14,18 @@ inline constexpr int kDefaultScale = 3;
 // Up to a 5120x3840 window; a larger one no screen shows.
 inline constexpr int kLargestScale = 16;
 
+// What puts the frames into the window (display/presenter.h). The graphics
+// hardware unless the GL under it is the processor's own, which would cost
+// more than a core; either one by name, whatever is underneath.
+enum class PresenterChoice { automatic, hardware, software };
+
 struct RealPcOptions {
     bool fullScreen = false;
     int scale = kDefaultScale;
     // Each pixel as wide as tall, the 320x200 screen at 16:10, instead of
     // the 4:3 of a VGA monitor.
     bool squarePixels = false;
+    PresenterChoice presenter = PresenterChoice::automatic;
 };
 
 enum class OptionsOutcome {
@@ -40,7 +46,7 @@ struct ParsedOptions {
 };
 
 inline constexpr std::string_view kUsage =
-    "usage: intro [--fullscreen] [--scale N] [--no-aspect] [--help] [--version]";
+    "usage: intro [--fullscreen] [--scale N] [--no-aspect] [--presenter P] [--help] [--version]";
 
 inline constexpr std::string_view kHelp =
     "Runs the VORKELUND intro from the folder that holds its data files\n"
@@ -49,6 +55,10 @@ inline constexpr std::string_view kHelp =
     "  --fullscreen  start in full screen (Alt+Enter or F11 toggle it)\n"
     "  --scale N     open the window at N times 320x240 (1 to 16, default 3)\n"
     "  --no-aspect   square pixels: the 320x200 screen at 16:10, not 4:3\n"
+    "  --presenter P what draws the window: hardware (the graphics card, in\n"
+    "                step with the display's refresh), software (the processor),\n"
+    "                or auto (the default): hardware unless its GL is itself\n"
+    "                run by the processor\n"
     "  --help        print this and exit\n"
     "  --version     print the version and exit\n"
     "\n"
@@ -77,6 +87,42 @@ constexpr bool parseScale(std::string_view text, int* scale)
     return true;
 }
 
+constexpr bool parsePresenter(std::string_view text, PresenterChoice* presenter)
+{
+    if (text == "hardware") {
+        *presenter = PresenterChoice::hardware;
+    } else if (text == "software") {
+        *presenter = PresenterChoice::software;
+    } else if (text == "auto") {
+        *presenter = PresenterChoice::automatic;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// For an option that takes a value, as "--name value" or "--name=value":
+// true when the argument is that option, with its value in *value, or
+// *missing set when the command line ends before it.
+constexpr bool optionWithValue(std::string_view name, int argc, const char* const* argv, int* i,
+                               std::string_view* value, bool* missing)
+{
+    const std::string_view argument = argv[*i];
+    if (argument == name) {
+        *missing = *i + 1 == argc;
+        if (!*missing) {
+            *value = argv[++*i];
+        }
+        return true;
+    }
+    if (argument.size() > name.size() && argument.starts_with(name) &&
+        argument[name.size()] == '=') {
+        *value = argument.substr(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
 constexpr ParsedOptions usageError(std::string_view problem, std::string_view argument)
 {
     ParsedOptions parsed;
@@ -97,6 +143,8 @@ constexpr ParsedOptions parseRealPcOptions(int argc, const char* const* argv)
     ParsedOptions parsed;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        std::string_view value;
+        bool missing = false;
         if (argument == "--help" || argument == "-h") {
             parsed.outcome = OptionsOutcome::help;
             return parsed;
@@ -109,18 +157,19 @@ constexpr ParsedOptions parseRealPcOptions(int argc, const char* const* argv)
             parsed.options.fullScreen = true;
         } else if (argument == "--no-aspect") {
             parsed.options.squarePixels = true;
-        } else if (argument == "--scale" || argument.starts_with("--scale=")) {
-            std::string_view value;
-            if (argument == "--scale") {
-                if (i + 1 == argc) {
-                    return usageError("--scale needs a number", argument);
-                }
-                value = argv[++i];
-            } else {
-                value = argument.substr(sizeof "--scale=" - 1);
+        } else if (optionWithValue("--scale", argc, argv, &i, &value, &missing)) {
+            if (missing) {
+                return usageError("--scale needs a number", argument);
             }
             if (!parseScale(value, &parsed.options.scale)) {
                 return usageError("--scale takes a whole number from 1 to 16, not", value);
+            }
+        } else if (optionWithValue("--presenter", argc, argv, &i, &value, &missing)) {
+            if (missing) {
+                return usageError("--presenter needs hardware, software or auto", argument);
+            }
+            if (!parsePresenter(value, &parsed.options.presenter)) {
+                return usageError("--presenter takes hardware, software or auto, not", value);
             }
         } else if (argument.starts_with("-")) {
             return usageError("unknown option", argument);

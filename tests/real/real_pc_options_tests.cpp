@@ -12,6 +12,7 @@ namespace {
 using real_pc::OptionsOutcome;
 using real_pc::ParsedOptions;
 using real_pc::parseRealPcOptions;
+using real_pc::PresenterChoice;
 
 ParsedOptions parse(std::vector<const char*> arguments)
 {
@@ -24,6 +25,7 @@ struct RunCase {
     bool fullScreen;
     int scale;
     bool squarePixels;
+    PresenterChoice presenter = PresenterChoice::automatic;
 };
 
 TEST(RealPcOptions, OptionsThatRunSetTheWindow)
@@ -35,6 +37,9 @@ TEST(RealPcOptions, OptionsThatRunSetTheWindow)
         {{"--scale=16"}, false, 16, false},
         {{"--no-aspect", "--scale", "2", "--fullscreen"}, true, 2, true},
         {{"--scale", "2", "--scale", "5"}, false, 5, false},
+        {{"--presenter", "hardware"}, false, 3, false, PresenterChoice::hardware},
+        {{"--presenter=software", "--scale=2"}, false, 2, false, PresenterChoice::software},
+        {{"--presenter", "software", "--presenter", "auto"}, false, 3, false},
     };
     for (const RunCase& c : cases) {
         const ParsedOptions parsed = parse(c.arguments);
@@ -43,6 +48,7 @@ TEST(RealPcOptions, OptionsThatRunSetTheWindow)
         EXPECT_EQ(parsed.options.fullScreen, c.fullScreen) << shown;
         EXPECT_EQ(parsed.options.scale, c.scale) << shown;
         EXPECT_EQ(parsed.options.squarePixels, c.squarePixels) << shown;
+        EXPECT_EQ(parsed.options.presenter, c.presenter) << shown;
     }
 }
 
@@ -73,6 +79,12 @@ TEST(RealPcOptions, WrongArgumentsAreUsageErrorsThatNameThem)
         {{"--scale", "-2"}, "-2"},
         {{"--scale", "2x"}, "2x"},
         {{"--scale="}, ""},
+        {{"--scalex=2"}, "--scalex=2"},
+        {{"--presenter"}, "--presenter"},
+        {{"--presenter", "gpu"}, "gpu"},
+        {{"--presenter", "Hardware"}, "Hardware"},
+        {{"--presenter="}, ""},
+        {{"--presenter", "--fullscreen"}, "--fullscreen"},
     };
     for (const ErrorCase& c : cases) {
         const ParsedOptions parsed = parse(c.arguments);

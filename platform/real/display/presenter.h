@@ -35,10 +35,12 @@ class Presenter {
     virtual void windowResized() = 0;
 };
 
-// Null when the renderer SDL gives is not backed by graphics hardware.
-std::unique_ptr<Presenter> makeHardwarePresenter(SDL_Window* window);
+// Null when SDL gives no accelerated renderer, or, unless asked to take it
+// all the same, one that is not backed by graphics hardware.
+std::unique_ptr<Presenter> makeHardwarePresenter(SDL_Window* window, bool evenOnSoftwareGl);
 
-// Null only when the window has no pixels to draw into.
+// Null only when the window has no pixels to draw into (SDL_GetError says
+// why).
 std::unique_ptr<Presenter> makeSoftwarePresenter(SDL_Window* window);
 
 } // namespace real_pc

@@ -11,6 +11,7 @@
 
 #include "platform/real/display/picture_shape.h"
 #include "platform/real/display/presenter.h"
+#include "platform/real/display/presenter_frame_count.h"
 #include "platform/real/display/screen_layout.h"
 
 namespace real_pc {
@@ -87,6 +88,7 @@ class HardwarePresenter final : public Presenter {
 
     void present(const ShownFrame& frame, bool) override
     {
+        count_.showing(frame.number);
         if (!prepare(frame.width, frame.height)) {
             return;
         }
@@ -185,13 +187,14 @@ class HardwarePresenter final : public Presenter {
     int sourceHeight_ = 0;
     ShownRect rect_;
     uint32_t argb_[256] = {};
+    PresenterFrameCount count_;
 };
 
 } // namespace
 
-std::unique_ptr<Presenter> makeHardwarePresenter(SDL_Window* window)
+std::unique_ptr<Presenter> makeHardwarePresenter(SDL_Window* window, bool evenOnSoftwareGl)
 {
-    if (!renderingNodeReachable()) {
+    if (!evenOnSoftwareGl && !renderingNodeReachable()) {
         return nullptr;
     }
     SDL_Renderer* renderer = SDL_CreateRenderer(
@@ -200,7 +203,7 @@ std::unique_ptr<Presenter> makeHardwarePresenter(SDL_Window* window)
     if (renderer == nullptr) {
         return nullptr;
     }
-    if (rendererIsSoftware(renderer)) {
+    if (!evenOnSoftwareGl && rendererIsSoftware(renderer)) {
         SDL_DestroyRenderer(renderer);
         return nullptr;
     }

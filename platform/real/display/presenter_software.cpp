@@ -5,15 +5,12 @@
 // that moves by its colours, that is about a third of the picture.
 #include <SDL.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "platform/real/display/picture_shape.h"
 #include "platform/real/display/presenter.h"
 #include "platform/real/display/presenter_changes.h"
+#include "platform/real/display/presenter_frame_count.h"
 #include "platform/real/display/screen_layout.h"
 #include "platform/real/display/software_scaler.h"
 
@@ -37,16 +34,6 @@ class SoftwarePresenter final : public Presenter {
 
     ~SoftwarePresenter() override
     {
-        // For the measures: how many frames came, and how many of them
-        // were replaced by the next before this thread had shown them.
-        if (const char* path = std::getenv("INTRO_PRESENTER_LOG"); path != nullptr) {
-            if (FILE* log = std::fopen(path, "w")) {
-                std::fprintf(log, "frames shown %llu\nframes never shown %llu\n",
-                             static_cast<unsigned long long>(framesShown_),
-                             static_cast<unsigned long long>(framesNeverShown_));
-                std::fclose(log);
-            }
-        }
         if (shadow_ != nullptr) {
             SDL_FreeSurface(shadow_);
         }
@@ -54,13 +41,7 @@ class SoftwarePresenter final : public Presenter {
 
     void present(const ShownFrame& frame, bool wholeWindow) override
     {
-        if (frame.number != lastNumber_) {
-            ++framesShown_;
-            if (lastNumber_ != 0 && frame.number > lastNumber_ + 1) {
-                framesNeverShown_ += frame.number - lastNumber_ - 1;
-            }
-            lastNumber_ = frame.number;
-        }
+        count_.showing(frame.number);
         if (!prepare(frame.width, frame.height)) {
             return;
         }
@@ -203,9 +184,7 @@ class SoftwarePresenter final : public Presenter {
     ScaleLayout layout_;
     uint32_t mapped_[256] = {};
 
-    uint64_t lastNumber_ = 0;
-    uint64_t framesShown_ = 0;
-    uint64_t framesNeverShown_ = 0;
+    PresenterFrameCount count_;
 
     // What changed since the frame shown last.
     FrameChanges changes_;
@@ -216,6 +195,9 @@ class SoftwarePresenter final : public Presenter {
 
 std::unique_ptr<Presenter> makeSoftwarePresenter(SDL_Window* window)
 {
+    if (SDL_GetWindowSurface(window) == nullptr) {
+        return nullptr;
+    }
     return std::make_unique<SoftwarePresenter>(window);
 }
 

@@ -260,6 +260,40 @@ void handle(const SDL_Event& event)
     }
 }
 
+// The presenter the options ask for, on the window, which it may make anew;
+// false, with SDL's error saying why, when it cannot draw there.
+bool choosePresenter(PresenterChoice choice)
+{
+    if (choice != PresenterChoice::software) {
+        presenter = makeHardwarePresenter(window, choice == PresenterChoice::hardware);
+        if (presenter != nullptr) {
+            return true;
+        }
+        if (choice == PresenterChoice::hardware) {
+            char reason[256];
+            SDL_strlcpy(reason, SDL_GetError(), sizeof reason);
+            SDL_SetError("no renderer through the graphics hardware (%s)", reason);
+            return false;
+        }
+        // GL emulated in software would cost many times what scaling the
+        // pixels ourselves does; a fresh window, with no GL attached, takes
+        // them from us directly.
+        SDL_DestroyWindow(window);
+        window = createWindow();
+        if (window == nullptr) {
+            return false;
+        }
+    }
+    // A Wayland compositor takes no pixels but a client's own buffers, which
+    // SDL fills only through a renderer of its own underneath the window's
+    // pixels; refused that, the window would have no pixels at all.
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    presenter = makeSoftwarePresenter(window);
+    return presenter != nullptr;
+}
+
 } // namespace
 
 void preferRealDisplays()
@@ -308,18 +342,8 @@ bool windowOpen(const RealPcOptions& options)
     if (window == nullptr) {
         return false;
     }
-    presenter = makeHardwarePresenter(window);
-    if (presenter == nullptr) {
-        // GL emulated in software would cost many times what scaling the
-        // pixels ourselves does; a fresh window, with no GL attached, takes
-        // them from us directly.
-        SDL_DestroyWindow(window);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        window = createWindow();
-        if (window == nullptr) {
-            return false;
-        }
-        presenter = makeSoftwarePresenter(window);
+    if (!choosePresenter(options.presenter)) {
+        return false;
     }
     SDL_SetWindowMinimumSize(window, kUnitWidth, unitHeight);
     // Keys are read as keys; no input method should compose text from them.
