@@ -38,7 +38,7 @@ bench_folder=$(cd "$(dirname "$0")" && pwd)
 
 if ! command -v taskset >/dev/null 2>&1; then
     echo "skipped: taskset is not installed"
-    exit 0
+    exit 77
 fi
 
 work=$(mktemp -d)

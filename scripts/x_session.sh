@@ -12,14 +12,14 @@
 #                 (default none: the pane as it shows)
 # It finds the server's pid in $xvfb_pid and its display in $display.
 
-# Ends the script as skipped (exit 0, a line saying why) when one of the
-# tools it needs is not installed.
+# Ends the script as skipped (exit 77, which ctest shows as skipped, and a
+# line saying why) when one of the tools it needs is not installed.
 skip_unless_installed() {
     local tool
     for tool in "$@"; do
         if ! command -v "$tool" >/dev/null 2>&1; then
             echo "skipped: $tool is not installed"
-            exit 0
+            exit 77
         fi
     done
 }

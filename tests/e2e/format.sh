@@ -4,7 +4,7 @@ set -u
 cd "$(dirname "$0")/../.."
 if ! command -v clang-format >/dev/null; then
     echo "skipped: clang-format is not installed"
-    exit 0
+    exit 77
 fi
 failed=0
 while IFS= read -r file; do

@@ -91,8 +91,8 @@ fi
 for tool in Xvfb tmux xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "skipped the installed show: $tool is not installed"
-        [ "$failures" -eq 0 ]
-        exit
+        [ "$failures" -eq 0 ] || exit 1
+        exit 77
     fi
 done
 if ! start_private_xvfb 1024x768x24 "$work/xvfb.log"; then

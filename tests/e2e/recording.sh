@@ -27,7 +27,7 @@ show_folder() {
 
 if ! command -v ffprobe >/dev/null; then
     echo "skipped: ffprobe is not installed"
-    exit 0
+    exit 77
 fi
 
 # The GIF: frames 100 to 300 of the show with sound, every pixel the PNG
@@ -59,8 +59,8 @@ code=$?
 
 if "$capture" --video "$work/probe.mkv" --keys n 2>&1 | grep -q "not built in"; then
     echo "intro-capture --gif: all cases passed; --video skipped: built without the ffmpeg libraries"
-    [ "$failures" -eq 0 ]
-    exit
+    [ "$failures" -eq 0 ] || exit 1
+    exit 77
 fi
 
 # One field of one stream, as ffprobe reports it.

@@ -123,6 +123,7 @@ chmod 555 "$locked"
 chmod 777 "$pictures"
 if ! "${as_user[@]}" sh -c "'$run_folder/intro' --version && ! test -w '$locked'" >/dev/null 2>&1; then
     echo "skipped the folder that cannot be written: no user here is kept out of it"
+    left_out="the folder that cannot be written"
 else
     (cd "$locked" && XDG_PICTURES_DIR=$pictures HOME=$locked DISPLAY=$display SDL_AUDIODRIVER=dummy \
         exec setsid "${as_user[@]}" "$run_folder/intro" </dev/null >"$work/locked.out" 2>&1) &
@@ -149,5 +150,9 @@ fi
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2
     exit 1
+fi
+if [ -n "${left_out:-}" ]; then
+    echo "screenshot key: the other cases passed; skipped $left_out"
+    exit 77
 fi
 echo "screenshot key: all cases passed"

@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Our voice data decoder against a real peer: for each kind of block the
-# test binary writes a Creative Voice File and what our driver decodes from
-# it; sox decodes the file, and samples, rate and channels must agree.
-# Usage: voc_peer.sh RUN_FOLDER (the test binary lives beside it in tests/).
+# fixture writer (tests/tools/voc_peer_fixtures.cpp) writes a Creative Voice
+# File and what our driver decodes from it; sox decodes the file, and
+# samples, rate and channels must agree.
+# Usage: voc_peer.sh RUN_FOLDER (the fixture writer lives beside it in tests/).
 set -euo pipefail
 
 run_folder=$1
-tests_binary=$run_folder/../tests/intro_tests
+fixture_writer=$run_folder/../tests/voc_peer_fixtures
+if ! command -v sox >/dev/null; then
+    echo "skipped: sox is not installed"
+    exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-VOC_PEER_DIR=$work "$tests_binary" --gtest_filter='VocPeerFixtures.*' >"$work/fixtures.log" || {
-    cat "$work/fixtures.log"
-    exit 1
-}
+"$fixture_writer" "$work"
 
 failures=0
 compared=0

@@ -255,5 +255,8 @@ faults_summary() {
     else
         echo "$passed passed, $failed failed"
     fi
-    [ "$failed" -eq 0 ]
+    # A table that left rows out did not pass whole: it shows as skipped
+    # (77) unless a row failed.
+    [ "$failed" -eq 0 ] || return 1
+    [ "$skipped" -eq 0 ] || return 77
 }

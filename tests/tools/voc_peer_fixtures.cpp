@@ -1,7 +1,7 @@
-// Fixtures for tests/e2e/voc_peer.sh, which holds our decoder against sox.
-// For each kind of block this writes a Creative Voice File for sox and, as
-// raw 16-bit little-endian samples, what our decoder makes of the same
-// sound, with its rate and channels.
+// Fixtures for tests/e2e/voc_peer.sh, which holds our decoder against sox:
+// voc_peer_fixtures FOLDER. For each kind of block this writes into FOLDER a
+// Creative Voice File for sox and, as raw 16-bit little-endian samples, what
+// our decoder makes of the same sound, with its rate and channels.
 //
 // Where sox does not follow the driver, its file spells out what the driver
 // plays instead: sox plays a repeat loop's body once, so it gets the body
@@ -9,10 +9,8 @@
 // silence blocks, so it gets the sound without the marker and the silence
 // as explicit samples. And sox lets an ADPCM prediction that saturates at the
 // top go one past 255, so the ADPCM fixtures never drive it there.
-#include <gtest/gtest.h>
-
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -130,40 +128,67 @@ std::vector<Fixture> fixtures()
     return list;
 }
 
-void writeFile(const std::filesystem::path& path, const std::string& bytes)
+bool writeFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream file(path, std::ios::binary);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(file.good()) << path;
+    file.close();
+    if (!file) {
+        std::fprintf(stderr, "voc_peer_fixtures: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
-TEST(VocPeerFixtures, WritesEachKindOfBlockForThePeer)
+// A fixture our decoder reads as nothing, or as a marker or a change of rate
+// the peer's file cannot show, would compare nothing.
+const char* unfitFor(const Fixture& fixture, const Decoded& decoded)
 {
-    const char* folder = std::getenv("VOC_PEER_DIR");
-    if (folder == nullptr) {
-        GTEST_SKIP() << "written for tests/e2e/voc_peer.sh, which sets VOC_PEER_DIR";
+    if (decoded.empty()) {
+        return "decodes to nothing";
     }
+    for (const Stretch& stretch : decoded) {
+        if (stretch.isMarker && fixture.name != "marker") {
+            return "decodes to a marker";
+        }
+        if (!stretch.isMarker && stretch.rateHz != decoded[0].rateHz) {
+            return "changes rate";
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: voc_peer_fixtures FOLDER\n");
+        return 64;
+    }
+    const std::filesystem::path folder = argv[1];
     for (const Fixture& fixture : fixtures()) {
         const Decoded decoded = decodeAll(fixture.ours);
-        ASSERT_FALSE(decoded.empty()) << fixture.name;
+        if (const char* why = unfitFor(fixture, decoded)) {
+            std::fprintf(stderr, "voc_peer_fixtures: %s %s\n", fixture.name.c_str(), why);
+            return 1;
+        }
         std::string samples;
         for (const Stretch& stretch : decoded) {
-            ASSERT_FALSE(stretch.isMarker && fixture.name != "marker") << fixture.name;
-            ASSERT_EQ(stretch.isMarker || stretch.rateHz == decoded[0].rateHz, true)
-                << fixture.name;
             for (const int16_t sample : stretch.samples) {
                 samples.push_back(static_cast<char>(sample & 0xFF));
                 samples.push_back(static_cast<char>((sample >> 8) & 0xFF));
             }
         }
-        const std::filesystem::path base = std::filesystem::path(folder) / fixture.name;
+        const std::filesystem::path base = folder / fixture.name;
         Bytes file = vocFileHeader();
         file.insert(file.end(), fixture.forSox.begin(), fixture.forSox.end());
-        writeFile(base.string() + ".voc", std::string(file.begin(), file.end()));
-        writeFile(base.string() + ".ours.s16", samples);
-        writeFile(base.string() + ".format", std::to_string(decoded[0].rateHz) + " " +
-                                                 std::to_string(decoded[0].channels) + "\n");
+        if (!writeFile(base.string() + ".voc", std::string(file.begin(), file.end())) ||
+            !writeFile(base.string() + ".ours.s16", samples) ||
+            !writeFile(base.string() + ".format", std::to_string(decoded[0].rateHz) + " " +
+                                                      std::to_string(decoded[0].channels) + "\n")) {
+            return 73;
+        }
     }
+    return 0;
 }
-
-} // namespace
