@@ -18,6 +18,13 @@ for list in "$@"; do
     packages="$packages $(cat "$list.txt")"
 done
 
+# An npm already on the path, one that came with a JavaScript runtime from
+# outside Debian, serves as it is: apt would refuse Debian's npm beside it.
+if command -v npm >/dev/null 2>&1; then
+    # shellcheck disable=SC2086 # one word a package
+    packages=$(printf '%s\n' $packages | grep -vx npm | tr '\n' ' ')
+fi
+
 as_root=""
 if [ "$(id -u)" -ne 0 ]; then
     as_root="sudo"

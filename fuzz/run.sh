@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_WERROR=ON \
-    -DINTRO_FUZZ=ON -DINTRO_BENCHMARKS=OFF >/dev/null
+    -DINTRO_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target voc_decoder_fuzz -j "$(nproc)"
 
 corpus=$build/fuzz/corpus
