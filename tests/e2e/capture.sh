@@ -101,7 +101,9 @@ location=$(grep -ao 'Runtime error 002 at [0-9A-F]\{4\}:[0-9A-F]\{4\}' "$work/tr
     sed 's/.* at \(....\):\(....\)/\1\2/')
 if [ -z "$location" ]; then
     fail "no runtime-error line for a missing picture"
-elif command -v addr2line >/dev/null && readelf -S "$capture" 2>/dev/null | grep -qF .debug_line; then
+elif ! command -v addr2line >/dev/null || ! readelf -S "$capture" 2>/dev/null | grep -qF .debug_line; then
+    left_out="the runtime error's source line: no addr2line, or intro-capture is built without line tables"
+else
     source_line=$(addr2line -e "$capture" "0x$location")
     case "$source_line" in
     *platform/machine/runtime_error.cpp*) fail "the location names the stop, not the failing call" ;;
@@ -119,5 +121,9 @@ code=$?
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2
     exit 1
+fi
+if [ -n "${left_out:-}" ]; then
+    echo "intro-capture: the other cases passed; skipped $left_out"
+    exit 77
 fi
 echo "intro-capture: all cases passed"

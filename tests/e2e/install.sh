@@ -31,6 +31,25 @@ fail() {
     echo "FAIL - $1: $2"
     failures=$((failures + 1))
 }
+# Cases that could not run for want of a tool: the script then ends as
+# skipped (77), not as passed.
+left_out=()
+finish() {
+    local case
+    for case in "${left_out[@]}"; do
+        echo "skip - $case"
+    done
+    if [ "$failures" -ne 0 ]; then
+        echo "$failures case(s) failed"
+        exit 1
+    fi
+    if [ ${#left_out[@]} -ne 0 ]; then
+        echo "the other cases passed"
+        exit 77
+    fi
+    echo "all cases passed"
+    exit 0
+}
 
 prefix="$work/prefix with space"
 if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
@@ -61,7 +80,9 @@ name="the desktop entry starts the installed launcher without a terminal"
 desktop="$prefix/share/applications/vorkelund-intro.desktop"
 if ! grep -qxF "Exec=\"$prefix/bin/intro\"" "$desktop" || ! grep -qxF "Terminal=false" "$desktop"; then
     fail "$name" "$(grep -E '^(Exec|Terminal)=' "$desktop" | tr '\n' ' ')"
-elif command -v desktop-file-validate >/dev/null 2>&1 && ! desktop-file-validate "$desktop" >"$work/validate.log" 2>&1; then
+elif ! command -v desktop-file-validate >/dev/null 2>&1; then
+    left_out+=("$name: desktop-file-validate is not installed")
+elif ! desktop-file-validate "$desktop" >"$work/validate.log" 2>&1; then
     fail "$name" "$(head -3 "$work/validate.log")"
 else
     pass "$name"
@@ -75,7 +96,9 @@ for option in fullscreen scale no\\-aspect help version; do
 done
 if [ -n "$absent" ]; then
     fail "$name" "not in the page:$absent"
-elif command -v groff >/dev/null 2>&1 && [ -n "$(groff -man -Tutf8 -ww -z "$page" 2>&1)" ]; then
+elif ! command -v groff >/dev/null 2>&1; then
+    left_out+=("$name: groff is not installed")
+elif [ -n "$(groff -man -Tutf8 -ww -z "$page" 2>&1)" ]; then
     fail "$name" "groff warns: $(groff -man -Tutf8 -ww -z "$page" 2>&1 | head -2)"
 else
     pass "$name"
@@ -90,9 +113,8 @@ fi
 
 for tool in Xvfb tmux xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped the installed show: $tool is not installed"
-        [ "$failures" -eq 0 ] || exit 1
-        exit 77
+        left_out+=("the installed show: $tool is not installed")
+        finish
     fi
 done
 if ! start_private_xvfb 1024x768x24 "$work/xvfb.log"; then
@@ -127,8 +149,4 @@ else
     fi
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures case(s) failed"
-    exit 1
-fi
-echo "all cases passed"
+finish

@@ -208,10 +208,16 @@ if command -v script >/dev/null; then
         /dev/null >"$work/terminal" 2>&1)
     grep -q "301/301 frames, 0:04.3 of show, .*x real time" "$work/terminal" ||
         fail "no progress bar on a terminal: $(tr '\r' '\n' <"$work/terminal" | tail -1)"
+else
+    left_out="the progress bar on a terminal: script is not installed"
 fi
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2
     exit 1
+fi
+if [ -n "${left_out:-}" ]; then
+    echo "intro-capture --video and --gif: the other cases passed; skipped $left_out"
+    exit 77
 fi
 echo "intro-capture --video and --gif: all cases passed"
