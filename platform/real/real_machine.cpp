@@ -272,7 +272,7 @@ uint64_t pausedHostNanoseconds()
     return pausedNanoseconds.load(std::memory_order_relaxed);
 }
 
-void realMachineStart()
+void realMachineStart(const RealPcOptions& options)
 {
     std::atexit(onLibraryExit);
     terminalOpen();
@@ -282,6 +282,9 @@ void realMachineStart()
     // This thread goes on to be the window's.
     wakeChoiceApply(wakeChoice, WakeThread::window);
     machine::powerOn(kFreeConventionalBytes);
+    for (size_t i = 0; i < options.keys.count; ++i) {
+        machine::biosKeyPush(options.keys.key[i].character, options.keys.key[i].scanCode);
+    }
     textScreenInWindow = !terminalHasKeyboard();
     if (textScreenInWindow) {
         windowShow(true);

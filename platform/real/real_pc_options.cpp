@@ -24,9 +24,8 @@ RealPcOptions readRealPcOptionsOrExit(int argc, const char* const* argv)
     case OptionsOutcome::usageError:
         break;
     }
-    std::fprintf(stderr, "intro: %.*s '%.*s'\n%.*s\n", static_cast<int>(parsed.problem.size()),
-                 parsed.problem.data(), static_cast<int>(parsed.argument.size()),
-                 parsed.argument.data(), static_cast<int>(kUsage.size()), kUsage.data());
+    std::fprintf(stderr, "%s\n%.*s\n", usageErrorLine(parsed).c_str(),
+                 static_cast<int>(kUsage.size()), kUsage.data());
     std::exit(kUsageErrorExitCode);
 }
 

@@ -3,7 +3,10 @@
 // pixel, and what draws it. Read once by main() before anything starts.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "platform/key_script.h"
 
 namespace real_pc {
 
@@ -26,6 +29,13 @@ struct RealPcOptions {
     // the 4:3 of a VGA monitor.
     bool squarePixels = false;
     PresenterChoice presenter = PresenterChoice::automatic;
+    // Keys already in the BIOS buffer when the program starts, as
+    // intro-capture's --keys types them: a launcher answers the dialogue so.
+    key_script::Keys keys;
+    // Where F12 saves, before the fallbacks; empty for the current folder.
+    // The installed launcher runs the program in its data folder and names
+    // the folder the user started it from here.
+    std::string_view screenshotFolder;
 };
 
 enum class OptionsOutcome {
@@ -43,10 +53,13 @@ struct ParsedOptions {
     // For a usage error: what was wrong, for the line before the usage.
     std::string_view problem;
     std::string_view argument;
+    // Whether the line names the argument; not where the problem says it all.
+    bool namesArgument = true;
 };
 
 inline constexpr std::string_view kUsage =
-    "usage: intro [--fullscreen] [--scale N] [--no-aspect] [--presenter P] [--help] [--version]";
+    "usage: intro [--fullscreen] [--scale N] [--no-aspect] [--presenter P] [--keys KEYS]\n"
+    "             [--screenshots DIR] [--help] [--version]";
 
 inline constexpr std::string_view kHelp =
     "Runs the VORKELUND intro from the folder that holds its data files\n"
@@ -59,6 +72,12 @@ inline constexpr std::string_view kHelp =
     "                step with the display's refresh), software (the processor),\n"
     "                or auto (the default): hardware unless its GL is itself\n"
     "                run by the processor\n"
+    "  --keys KEYS   keys typed ahead, as intro-capture's: '\\r\\r\\r' answers the\n"
+    "                dialogue with the card, n without; escapes \\r \\n \\t \\e \\\\\n"
+    "                \\xHH, and \\x00\\xHH for an extended key (15 keys at most)\n"
+    "  --screenshots DIR\n"
+    "                where F12 saves intro-NNNN.png when DIR is writable (default\n"
+    "                the current folder), else $XDG_PICTURES_DIR or ~/Pictures\n"
     "  --help        print this and exit\n"
     "  --version     print the version and exit\n"
     "\n"
@@ -132,6 +151,14 @@ constexpr ParsedOptions usageError(std::string_view problem, std::string_view ar
     return parsed;
 }
 
+// An option given with nothing after it: the line says what it needs.
+constexpr ParsedOptions valueMissing(std::string_view problem, std::string_view option)
+{
+    ParsedOptions parsed = usageError(problem, option);
+    parsed.namesArgument = false;
+    return parsed;
+}
+
 } // namespace options_detail
 
 // The options of a command line (argv[0] is the program). --help and
@@ -159,18 +186,31 @@ constexpr ParsedOptions parseRealPcOptions(int argc, const char* const* argv)
             parsed.options.squarePixels = true;
         } else if (optionWithValue("--scale", argc, argv, &i, &value, &missing)) {
             if (missing) {
-                return usageError("--scale needs a number", argument);
+                return valueMissing("--scale needs a number", argument);
             }
             if (!parseScale(value, &parsed.options.scale)) {
                 return usageError("--scale takes a whole number from 1 to 16, not", value);
             }
         } else if (optionWithValue("--presenter", argc, argv, &i, &value, &missing)) {
             if (missing) {
-                return usageError("--presenter needs hardware, software or auto", argument);
+                return valueMissing("--presenter needs hardware, software or auto", argument);
             }
             if (!parsePresenter(value, &parsed.options.presenter)) {
                 return usageError("--presenter takes hardware, software or auto, not", value);
             }
+        } else if (optionWithValue("--keys", argc, argv, &i, &value, &missing)) {
+            const char* why = "";
+            if (missing) {
+                return valueMissing("--keys needs the keys to type", argument);
+            }
+            if (!key_script::readKeys(value.data(), value.size(), parsed.options.keys, why)) {
+                return usageError(why, value);
+            }
+        } else if (optionWithValue("--screenshots", argc, argv, &i, &value, &missing)) {
+            if (missing || value.empty()) {
+                return valueMissing("--screenshots needs a folder", argument);
+            }
+            parsed.options.screenshotFolder = value;
         } else if (argument.starts_with("-")) {
             return usageError("unknown option", argument);
         } else {
@@ -178,6 +218,17 @@ constexpr ParsedOptions parseRealPcOptions(int argc, const char* const* argv)
         }
     }
     return parsed;
+}
+
+// "intro: PROBLEM 'ARGUMENT'", or without the argument where the problem
+// says it all, with no line end.
+inline std::string usageErrorLine(const ParsedOptions& parsed)
+{
+    std::string line = "intro: " + std::string(parsed.problem);
+    if (parsed.namesArgument) {
+        line += " '" + std::string(parsed.argument) + "'";
+    }
+    return line;
 }
 
 // main(), first of all: the options to run with. --help and --version print

@@ -106,19 +106,42 @@ for option in --help --version; do
 done
 
 # A wrong argument is an error of use: its line and the usage, exit 64,
-# before any dialogue, in a terminal left as it was.
-wrong_options=("--bogus" "--scale 0" "--scale" "--scale 17" "stray")
-for wrong in "${wrong_options[@]}"; do
+# before any dialogue, in a terminal left as it was. Each row is the
+# arguments, then the line that says what is wrong.
+wrong_options=(
+    "--bogus|intro: unknown option '--bogus'"
+    "--scale 0|intro: --scale takes a whole number from 1 to 16, not '0'"
+    "--scale|intro: --scale needs a number"
+    "--scale 17|intro: --scale takes a whole number from 1 to 16, not '17'"
+    "stray|intro: the intro takes no arguments, not 'stray'"
+    "--keys nnnnnnnnnnnnnnnn|intro: at most 15 keys fit in the keyboard buffer"
+    "--keys|intro: --keys needs the keys to type"
+)
+for wrong_row in "${wrong_options[@]}"; do
+    wrong=${wrong_row%%|*}
     row_dir=$(row_folder "wrong-${wrong// /-}")
-    row_begin "intro $wrong: usage line, exit 64, no dialogue" "$row_dir"
+    row_begin "intro $wrong: its line, the usage, exit 64, no dialogue" "$row_dir"
     read -r -a intro_options <<<"$wrong"
     start_intro
     finish_intro 64
+    expect_text "$row_dir.out" "${wrong_row#*|}"
     expect_text "$row_dir.out" "usage: intro"
     expect_no_text "$row_dir.out" "[Y/n]"
     intro_options=()
     row_end
 done
+
+# Keys typed ahead answer the dialogue before anyone types, and the space
+# after them ends the show after its first frame.
+row_dir=$(row_folder "keys-ahead")
+row_begin "intro --keys 'n ': the dialogue answered, the show ended by the keys alone, exit 0" "$row_dir"
+intro_options=(--keys "'n '")
+start_intro SDL_AUDIODRIVER=dummy
+finish_intro 0
+expect_text "$row_dir.out" "[Y/n]:"
+expect_text "$row_dir.out" "It is over now!"
+intro_options=()
+row_end
 
 # The window's size at the start: N x 320x240, or N x 320x200 with square
 # pixels; the picture fills it either way.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The window's screenshot key end to end: F12 and Print Screen in the real
 # intro's window on a virtual X server, and F12 in its terminal; the two
-# files each writes, the notice in the title and the line at the end; the
-# raw file against intro-capture's frame of the show. Given the run folder
-# with intro, intro-capture and the data files.
+# files each writes, numbered past a name a link to nowhere takes, the
+# notice in the title and the lines at the end, the press in the dialogue
+# that took none counted; the raw file against intro-capture's frame of the
+# show. Given the run folder with intro, intro-capture and the data files.
 set -u
 
 run_folder=$(cd "$1" && pwd)
@@ -31,12 +32,17 @@ if ! start_private_xvfb 1280x1024x24 "$work/xvfb.log"; then
     exit 1
 fi
 
-# The show runs in a folder of its own, where the screenshots land.
+# The show runs in a folder of its own, where the screenshots land; a link
+# that leads nowhere takes the second number.
 show="$work/show"
 mkdir -p "$show"
 cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$run_folder/music" "$show/"
+ln -s "$work/nowhere.png" "$show/intro-0002.png"
 tmux -L "$socket" -f /dev/null new-session -d -s intro -x 160 -y 40 \
     "cd '$show' && DISPLAY=$display SDL_AUDIODRIVER=dummy '$run_folder/intro'; echo EXIT=\$?; sleep 600"
+# F12 in the dialogue, with no picture in the window yet, takes none.
+wait_for_text "[Y/n]:"
+keys F12
 answer_no_to_the_show
 if [ -z "$window" ]; then
     echo "FAIL: no window" >&2
@@ -57,10 +63,10 @@ sleep 3
 window_key "$window" F12
 wait_for_title "saved intro-0001.png" || fail "no notice in the title after F12"
 window_key "$window" Print
-wait_for_title "saved intro-0002.png" || fail "no notice in the title after Print Screen"
+wait_for_title "saved intro-0003.png" || fail "no notice in the title after Print Screen"
 # F12 typed in the terminal is the window's key too.
 keys F12
-wait_for_title "saved intro-0003.png" || fail "no notice in the title after F12 in the terminal"
+wait_for_title "saved intro-0004.png" || fail "no notice in the title after F12 in the terminal"
 wait_for_title "VORKELUND" || fail "the title does not come back after the notice"
 # Neither key reached the program: the show is still on.
 [ -n "$(DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$')" ] ||
@@ -68,12 +74,16 @@ wait_for_title "VORKELUND" || fail "the title does not come back after the notic
 keys q
 wait_for_text "EXIT=0" || fail "the intro did not end normally"
 pane_history=40
-saved="intro-0001.png, intro-0001-4x3.png, intro-0002.png, intro-0002-4x3.png"
-saved="$saved, intro-0003.png, intro-0003-4x3.png"
+saved="intro-0001.png, intro-0001-4x3.png, intro-0003.png, intro-0003-4x3.png"
+saved="$saved, intro-0004.png, intro-0004-4x3.png"
 wait_for_text "intro: saved $saved in $show" 2 ||
     fail "no line at the end naming the files: $(pane -S -40 | grep 'intro:')"
+wait_for_text "intro: 1 press of the screenshot key took none: 1 with no picture in the window" 2 ||
+    fail "no line at the end counting the press in the dialogue: $(pane -S -40 | grep 'intro:')"
+[ -L "$show/intro-0002.png" ] && [ ! -e "$work/nowhere.png" ] ||
+    fail "the link at intro-0002.png was replaced or written through"
 
-for number in 0001 0002; do
+for number in 0001 0003; do
     raw="$show/intro-$number.png"
     wide="$show/intro-$number-4x3.png"
     [ "$(identify -format '%w %h %[png:IHDR.color-type-orig] %[png:IHDR.bit-depth-orig]' "$raw")" = \
@@ -99,7 +109,7 @@ done
 ffmpeg -v error -pattern_type glob -i "$work/frames/*.png" -f rawvideo -pix_fmt pal8 - |
     split -b 65024 -d -a 4 - "$work/frame."
 (cd "$work" && md5sum frame.* >sums)
-for number in 0001 0002 0003; do
+for number in 0001 0003 0004; do
     sum=$(ffmpeg -v error -i "$show/intro-$number.png" -f rawvideo -pix_fmt pal8 - | md5sum | cut -c1-32)
     frame=$(grep "^$sum " "$work/sums" | head -1 | sed 's/.*frame\.//')
     if [ -z "$frame" ]; then

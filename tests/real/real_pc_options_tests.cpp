@@ -63,36 +63,80 @@ TEST(RealPcOptions, HelpAndVersionWinOverWhatFollows)
 
 struct ErrorCase {
     std::vector<const char*> arguments;
-    std::string argument; // the one the message names
+    std::string line; // the line before the usage
 };
 
-TEST(RealPcOptions, WrongArgumentsAreUsageErrorsThatNameThem)
+TEST(RealPcOptions, WrongArgumentsAreUsageErrorsThatSayWhatIsWrong)
 {
     const ErrorCase cases[] = {
-        {{"--bogus"}, "--bogus"},
-        {{"-x"}, "-x"},
-        {{"--fullscreen=yes"}, "--fullscreen=yes"},
-        {{"music"}, "music"},
-        {{"--scale"}, "--scale"},
-        {{"--scale", "0"}, "0"},
-        {{"--scale", "17"}, "17"},
-        {{"--scale", "-2"}, "-2"},
-        {{"--scale", "2x"}, "2x"},
-        {{"--scale="}, ""},
-        {{"--scalex=2"}, "--scalex=2"},
-        {{"--presenter"}, "--presenter"},
-        {{"--presenter", "gpu"}, "gpu"},
-        {{"--presenter", "Hardware"}, "Hardware"},
-        {{"--presenter="}, ""},
-        {{"--presenter", "--fullscreen"}, "--fullscreen"},
+        {{"--bogus"}, "intro: unknown option '--bogus'"},
+        {{"-x"}, "intro: unknown option '-x'"},
+        {{"--fullscreen=yes"}, "intro: unknown option '--fullscreen=yes'"},
+        {{"--scalex"}, "intro: unknown option '--scalex'"},
+        {{"music"}, "intro: the intro takes no arguments, not 'music'"},
+        {{"--scale"}, "intro: --scale needs a number"},
+        {{"--scale", "0"}, "intro: --scale takes a whole number from 1 to 16, not '0'"},
+        {{"--scale", "17"}, "intro: --scale takes a whole number from 1 to 16, not '17'"},
+        {{"--scale", "-2"}, "intro: --scale takes a whole number from 1 to 16, not '-2'"},
+        {{"--scale", "2x"}, "intro: --scale takes a whole number from 1 to 16, not '2x'"},
+        {{"--scale="}, "intro: --scale takes a whole number from 1 to 16, not ''"},
+        {{"--keys"}, "intro: --keys needs the keys to type"},
+        {{"--keys", "nnnnnnnnnnnnnnnn"},
+         "intro: at most 15 keys fit in the keyboard buffer 'nnnnnnnnnnnnnnnn'"},
+        {{"--keys", "\\q"},
+         "intro: an unknown escape; the escapes are \\r \\n \\t \\e "
+         "\\\\ \\xHH '\\q'"},
+        {{"--keys=\\x0"}, "intro: \\x needs two hexadecimal digits '\\x0'"},
+        {{"--screenshots"}, "intro: --screenshots needs a folder"},
+        {{"--screenshots="}, "intro: --screenshots needs a folder"},
+        {{"--scalex=2"}, "intro: unknown option '--scalex=2'"},
+        {{"--presenter"}, "intro: --presenter needs hardware, software or auto"},
+        {{"--presenter", "gpu"}, "intro: --presenter takes hardware, software or auto, not 'gpu'"},
+        {{"--presenter", "Hardware"},
+         "intro: --presenter takes hardware, software or auto, not 'Hardware'"},
+        {{"--presenter="}, "intro: --presenter takes hardware, software or auto, not ''"},
+        {{"--presenter", "--fullscreen"},
+         "intro: --presenter takes hardware, software or auto, not '--fullscreen'"},
     };
     for (const ErrorCase& c : cases) {
         const ParsedOptions parsed = parse(c.arguments);
         const std::string shown = testing::PrintToString(c.arguments);
         EXPECT_EQ(parsed.outcome, OptionsOutcome::usageError) << shown;
-        EXPECT_EQ(std::string(parsed.argument), c.argument) << shown;
-        EXPECT_FALSE(parsed.problem.empty()) << shown;
+        EXPECT_EQ(real_pc::usageErrorLine(parsed), c.line) << shown;
     }
+}
+
+// The keys land in the order typed, extended keys whole; 15 fill the BIOS
+// buffer exactly.
+TEST(RealPcOptions, KeysAreReadWithTheKeyScriptsEscapes)
+{
+    struct KeysCase {
+        std::vector<const char*> arguments;
+        std::vector<keyboard_layout::BiosKey> keys;
+    };
+    const KeysCase cases[] = {
+        {{"--keys", "n"}, {{'n', 0x31}}},
+        {{"--keys=\\r\\r\\r"}, {{'\r', 0x1C}, {'\r', 0x1C}, {'\r', 0x1C}}},
+        {{"--keys", "\\x00\\x3bq"}, {{0, 0x3B}, {'q', 0x10}}},
+        {{"--keys", "nnn", "--keys", "y"}, {{'y', 0x15}}},
+        {{"--keys", ""}, {}},
+        {{"--keys", "qqqqqqqqqqqqqqq"}, std::vector<keyboard_layout::BiosKey>(15, {'q', 0x10})},
+    };
+    for (const KeysCase& c : cases) {
+        const ParsedOptions parsed = parse(c.arguments);
+        const std::string shown = testing::PrintToString(c.arguments);
+        ASSERT_EQ(parsed.outcome, OptionsOutcome::run) << shown;
+        const std::vector<keyboard_layout::BiosKey> keys(
+            parsed.options.keys.key, parsed.options.keys.key + parsed.options.keys.count);
+        EXPECT_EQ(keys, c.keys) << shown;
+    }
+}
+
+TEST(RealPcOptions, ScreenshotsNameTheirFolder)
+{
+    EXPECT_EQ(parse({}).options.screenshotFolder, "");
+    EXPECT_EQ(parse({"--screenshots", "/home/ann"}).options.screenshotFolder, "/home/ann");
+    EXPECT_EQ(parse({"--screenshots=shots", "--fullscreen"}).options.screenshotFolder, "shots");
 }
 
 } // namespace

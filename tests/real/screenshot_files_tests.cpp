@@ -1,5 +1,6 @@
-// Screenshot files: the numbers count on past every name that is taken, so
-// a screenshot never writes over a file, and each pair is whole.
+// Screenshot files: the numbers count on past every name that is taken (by
+// a file or by a link that leads nowhere), so a screenshot never writes over
+// a file or through a link, and each pair is whole.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -26,8 +27,14 @@ struct Folder {
         path = mkdtemp(name);
     }
     ~Folder() { fs::remove_all(path); }
+    // A name beginning with '>' is a link to a file of that name that is not
+    // there.
     void put(const std::string& name) const
     {
+        if (name[0] == '>') {
+            fs::create_symlink(path / ("gone-" + name.substr(1)), path / name.substr(1));
+            return;
+        }
         std::FILE* file = std::fopen((path / name).c_str(), "w");
         std::fputs("taken", file);
         std::fclose(file);
@@ -69,7 +76,13 @@ TEST_P(ScreenshotNumbers, SkipsEveryPairWithAFileTakenAndOverwritesNothing)
     const auto frame = graphicsFrame();
     EXPECT_EQ(real_pc::writeScreenshotFiles(folder.path.string(), 1, *frame), GetParam().expected);
     for (const std::string& name : GetParam().taken) {
-        EXPECT_EQ(folder.contents(name), "taken") << name << " was written over";
+        if (name[0] == '>') {
+            EXPECT_TRUE(fs::is_symlink(folder.path / name.substr(1))) << name << " was replaced";
+            EXPECT_FALSE(fs::exists(folder.path / ("gone-" + name.substr(1))))
+                << name << " was written through";
+        } else {
+            EXPECT_EQ(folder.contents(name), "taken") << name << " was written over";
+        }
     }
     EXPECT_TRUE(fs::exists(folder.path / real_pc::screenshotName(GetParam().expected, false)));
     EXPECT_TRUE(fs::exists(folder.path / real_pc::screenshotName(GetParam().expected, true)));
@@ -81,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TakenCase{"FirstPair", {"intro-0001.png", "intro-0001-4x3.png"}, 2},
                     TakenCase{"OnlyTheRawOne", {"intro-0001.png"}, 2},
                     TakenCase{"OnlyTheLargeOne", {"intro-0001-4x3.png"}, 2},
-                    TakenCase{"AGapIsFilled", {"intro-0001.png", "intro-0003.png"}, 2}),
+                    TakenCase{"AGapIsFilled", {"intro-0001.png", "intro-0003.png"}, 2},
+                    TakenCase{"ALinkToNowhere", {">intro-0001.png"}, 2},
+                    TakenCase{"ALargeLinkToNowhere", {">intro-0001-4x3.png", "intro-0002.png"}, 3}),
     [](const testing::TestParamInfo<TakenCase>& info) { return std::string(info.param.name); });
 
 struct PngShape {
@@ -145,6 +160,26 @@ TEST(ScreenshotFiles, AFolderThatCannotBeWrittenGivesNoNumber)
 {
     const auto frame = graphicsFrame();
     EXPECT_EQ(real_pc::writeScreenshotFiles("/nonexistent/folder", 1, *frame), 0);
+}
+
+// The folder asked for wins over the current one; one that will not do
+// gives way to the pictures folder, never to the current one, which for the
+// installed intro is its data folder.
+TEST(ScreenshotFiles, TheFolderAskedForComesFirstThenThePicturesFolder)
+{
+    const Folder asked;
+    const Folder pictures;
+    const std::string savedPictures =
+        std::getenv("XDG_PICTURES_DIR") ? std::getenv("XDG_PICTURES_DIR") : "";
+    setenv("XDG_PICTURES_DIR", pictures.path.c_str(), 1);
+    EXPECT_EQ(real_pc::screenshotFolder(asked.path.string()), asked.path.string());
+    EXPECT_EQ(real_pc::screenshotFolder("/nonexistent/folder"), pictures.path.string());
+    EXPECT_EQ(real_pc::screenshotFolder(""), fs::current_path().string());
+    if (savedPictures.empty()) {
+        unsetenv("XDG_PICTURES_DIR");
+    } else {
+        setenv("XDG_PICTURES_DIR", savedPictures.c_str(), 1);
+    }
 }
 
 } // namespace

@@ -31,6 +31,10 @@ std::condition_variable changed;
 std::deque<std::unique_ptr<ShownFrame>> waiting;
 bool writing = false;
 bool writerStarted = false;
+// Presses that took no screenshot: no picture to take, or too many waiting.
+int missedWithoutPicture = 0;
+int missedWhileWaiting = 0;
+std::string askedFolder;
 // The writer's own, then read by the report once it is idle.
 std::string folder;
 int nextNumber = 1;
@@ -60,7 +64,7 @@ Uint32 noticeOver(Uint32, void* notice)
 void write(const ShownFrame& frame)
 {
     if (folder.empty()) {
-        folder = screenshotFolder();
+        folder = screenshotFolder(askedFolder);
     }
     const int number = folder.empty() ? 0 : writeScreenshotFiles(folder, nextNumber, frame);
     if (number == 0) {
@@ -88,7 +92,37 @@ void writeWhatComes()
     }
 }
 
+// "intro: 3 presses of the screenshot key took none: 1 with no picture in
+// the window, 2 while 8 waited to be written", or nothing when all took one.
+void reportMissed()
+{
+    const int missed = missedWithoutPicture + missedWhileWaiting;
+    if (missed == 0) {
+        return;
+    }
+    std::string why;
+    if (missedWithoutPicture > 0) {
+        why = std::to_string(missedWithoutPicture) + " with no picture in the window";
+    }
+    if (missedWhileWaiting > 0) {
+        why += (why.empty() ? "" : ", ") + std::to_string(missedWhileWaiting) + " while " +
+               std::to_string(kMostWaiting) + " waited to be written";
+    }
+    std::fprintf(stderr, "intro: %d press%s of the screenshot key took none: %s\n", missed,
+                 missed == 1 ? "" : "es", why.c_str());
+}
+
 } // namespace
+
+void screenshotsSaveIn(std::string_view asked)
+{
+    askedFolder = asked;
+}
+
+void screenshotMissed()
+{
+    ++missedWithoutPicture;
+}
 
 void screenshotTake(const ShownFrame& frame)
 {
@@ -103,6 +137,7 @@ void screenshotTake(const ShownFrame& frame)
     std::memcpy(copy->colours, frame.colours, sizeof copy->colours);
     std::lock_guard<std::mutex> held(lock);
     if (waiting.size() >= kMostWaiting) {
+        ++missedWhileWaiting;
         return;
     }
     waiting.push_back(std::move(copy));
@@ -141,6 +176,7 @@ void screenshotsReport()
     std::unique_lock<std::mutex> held(lock);
     changed.wait(held, [] { return waiting.empty() && !writing; });
     if (saved.empty() && !failed) {
+        reportMissed();
         return;
     }
     std::string line;
@@ -155,6 +191,7 @@ void screenshotsReport()
         std::fprintf(stderr, "intro: no screenshot could be written%s%s\n",
                      folder.empty() ? "" : " in ", folder.c_str());
     }
+    reportMissed();
 }
 
 } // namespace real_pc

@@ -20,6 +20,14 @@ constexpr int kWideHeight = 1200;
 // Four digits, then five when those run out.
 constexpr int kLastNumber = 99999;
 
+// Anything by that name, a link to nowhere included: a new file cannot
+// take it.
+bool nameTaken(const std::string& path)
+{
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
+}
+
 bool writableFolder(const std::string& folder)
 {
     struct stat status {};
@@ -120,9 +128,12 @@ std::string screenshotName(int number, bool fourByThree)
     return name;
 }
 
-std::string screenshotFolder()
+std::string screenshotFolder(const std::string& asked)
 {
-    if (writableFolder(".")) {
+    if (!asked.empty() && writableFolder(asked)) {
+        return asked;
+    }
+    if (asked.empty() && writableFolder(".")) {
         // Named in full, for the line at the end.
         char here[4096];
         return getcwd(here, sizeof here) != nullptr ? here : ".";
@@ -151,13 +162,12 @@ int writeScreenshotFiles(const std::string& folder, int number, const ShownFrame
     const std::vector<uint8_t> wide = fourByThree(frame);
     for (; number <= kLastNumber; ++number) {
         const std::string raw = folder + "/" + screenshotName(number, false);
-        if (access(raw.c_str(), F_OK) == 0 ||
-            access((folder + "/" + screenshotName(number, true)).c_str(), F_OK) == 0) {
+        if (nameTaken(raw) || nameTaken(folder + "/" + screenshotName(number, true))) {
             continue;
         }
         if (!writeNewPng(raw, frame.width, frame.height, frame.pixels, frame.colours, across,
                          down)) {
-            if (access(raw.c_str(), F_OK) == 0) {
+            if (nameTaken(raw)) {
                 continue; // taken in the meantime
             }
             return 0;

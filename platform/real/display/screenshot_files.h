@@ -8,12 +8,14 @@
 
 namespace real_pc {
 
-// The current folder when it is writable, else $XDG_PICTURES_DIR, else
-// ~/Pictures (made if missing). Empty when none of them will do.
-std::string screenshotFolder();
+// The folder asked for (the current one when none is) when it is writable,
+// else $XDG_PICTURES_DIR, else ~/Pictures (made if missing). Empty when none
+// of them will do.
+std::string screenshotFolder(const std::string& asked);
 
 // Writes the frame as intro-NNNN.png and intro-NNNN-4x3.png in the folder,
-// with the first number from `number` on that leaves both names free; gives
+// with the first number from `number` on that leaves both names free (a
+// name is taken by anything there, a link that leads nowhere too); gives
 // back the number used, or 0 when the files could not be written.
 int writeScreenshotFiles(const std::string& folder, int number, const ShownFrame& frame);
 

@@ -156,6 +156,17 @@ void toggleFullScreen()
     }
 }
 
+// Of the picture the window shows; with none yet (the window hidden in the
+// dialogue), the press is counted for the line at the end.
+void takeScreenshot()
+{
+    if (lastFrame != nullptr) {
+        screenshotTake(*lastFrame);
+    } else {
+        screenshotMissed();
+    }
+}
+
 void handleRequest(const SDL_UserEvent& event)
 {
     switch (static_cast<Request>(event.code)) {
@@ -188,9 +199,7 @@ void handleRequest(const SDL_UserEvent& event)
         toggleFullScreen();
         break;
     case Request::screenshot:
-        if (lastFrame != nullptr) {
-            screenshotTake(*lastFrame);
-        }
+        takeScreenshot();
         break;
     case Request::exit:
         closeAndExit(static_cast<int>(reinterpret_cast<intptr_t>(event.data1)));
@@ -214,8 +223,8 @@ void handle(const SDL_Event& event)
                 toggleFullScreen();
             }
         } else if (key.action == WindowKeyAction::screenshot) {
-            if (event.key.repeat == 0 && lastFrame != nullptr) {
-                screenshotTake(*lastFrame);
+            if (event.key.repeat == 0) {
+                takeScreenshot();
             }
         } else if (key.action == WindowKeyAction::pause) {
             // The PC's Pause key does not repeat; a held one is one pause.
@@ -332,6 +341,7 @@ bool windowOpen(const RealPcOptions& options)
     openWidth = kUnitWidth * options.scale;
     openHeight = unitHeight * options.scale;
     fullScreen = options.fullScreen;
+    screenshotsSaveIn(options.screenshotFolder);
     setShownPictureShape(options.squarePixels ? kSquarePixelShape : kMonitorShape);
     requestEventType = SDL_RegisterEvents(1);
     if (requestEventType == static_cast<Uint32>(-1)) {

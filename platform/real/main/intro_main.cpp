@@ -24,6 +24,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "intro: cannot open a display: %s\n", SDL_GetError());
         return 1;
     }
-    real_pc::realMachineStart();
+    real_pc::realMachineStart(options);
     real_pc::windowRun();
 }
