@@ -24,7 +24,8 @@ show_folder() {
     echo "$folder"
 }
 
-# Bad options: usage on stderr, exit code 64, and no run.
+# Bad options: on stderr the line that says what is wrong and the usage
+# line, not the whole help; exit code 64, and no run.
 folder=$(show_folder options)
 bad_options=(
     "--bogus"
@@ -41,6 +42,7 @@ bad_options=(
     "--keys abcdefghijklmnop"
     "--png"
     "--screen"
+    "--video take.avi"
 )
 for options in "${bad_options[@]}"; do
     # shellcheck disable=SC2086
@@ -48,6 +50,8 @@ for options in "${bad_options[@]}"; do
     code=$?
     [ "$code" -eq 64 ] || fail "'$options' exits $code, not 64"
     grep -q "^usage: intro-capture" "$work/err" || fail "'$options' shows no usage"
+    [ "$(grep -c '^intro-capture: ' "$work/err") $(wc -l <"$work/err")" = "1 2" ] ||
+        fail "'$options' prints more than its line and the usage: $(head -3 "$work/err" | tr '\n' '|')"
     [ ! -s "$work/out" ] || fail "'$options' ran the program"
 done
 (cd "$folder" && "$capture" --help >"$work/out") || fail "--help exits non-zero"

@@ -79,7 +79,9 @@ int main(int argc, char** argv)
         std::fputs(usageText().c_str(), stdout);
         return 0;
     case CommandLine::bad:
-        std::fprintf(stderr, "intro-capture: %s\n\n%s", why.c_str(), usageText().c_str());
+        // What is wrong and the usage line; --help has the rest.
+        std::fprintf(stderr, "intro-capture: %s\n%s\n", why.c_str(),
+                     usageText().substr(0, usageText().find('\n')).c_str());
         return kBadUsage;
     case CommandLine::run:
         break;

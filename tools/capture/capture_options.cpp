@@ -76,7 +76,8 @@ bool takeVideo(std::string_view value, CaptureSettings& settings, std::string& w
         return false;
     }
     if (!videoKindOf(value, settings.videoKind)) {
-        why = "--video needs a file name ending in .mkv (lossless) or .mp4 (for video sites)";
+        why = "--video takes a name ending in .mkv (lossless) or .mp4 (for video sites), not " +
+              std::string(value);
         return false;
     }
     settings.videoPath = value;
