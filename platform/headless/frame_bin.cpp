@@ -9,14 +9,20 @@ namespace headless {
 
 bool writeFrameBin(const std::string& path)
 {
-    constexpr size_t kShownBytes = 64000;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return false;
     }
+    const bool written = writeFrameBin(file);
+    return std::fclose(file) == 0 && written;
+}
+
+bool writeFrameBin(std::FILE* file)
+{
+    constexpr size_t kShownBytes = 64000;
     bool written = std::fwrite(frameBuffer(), 1, kShownBytes, file) == kShownBytes;
     written = written && std::fwrite(colourTable(), 3, 256, file) == 256;
-    return std::fclose(file) == 0 && written;
+    return std::fflush(file) == 0 && written;
 }
 
 } // namespace headless

@@ -65,8 +65,13 @@ bool writeFramePng(const std::string& path)
     if (file == nullptr) {
         return false;
     }
-    const bool written = writePng(file);
+    const bool written = writeFramePng(file);
     return std::fclose(file) == 0 && written;
+}
+
+bool writeFramePng(std::FILE* file)
+{
+    return writePng(file) && std::fflush(file) == 0 && std::ferror(file) == 0;
 }
 
 } // namespace headless

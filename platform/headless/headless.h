@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -106,13 +107,16 @@ const uint8_t (*colourTable())[3]; // 256 entries, 6-bit components
 // The graphics screen (the first 64,000 bytes of the display window) as an
 // 8-bit indexed PNG whose palette is the colour table, each 6-bit component
 // c widened to (c << 2) | (c >> 4), with the 5:6 pixel aspect of 320x200 on
-// a 4:3 screen. False when the file cannot be written.
+// a 4:3 screen. False when the file cannot be written. Into a stream: what
+// it writes, flushed, without closing it.
 bool writeFramePng(const std::string& path);
+bool writeFramePng(std::FILE* file);
 
 // The 64,000 shown bytes of the display window, then the colour table as
 // 768 bytes (red, green, blue of entry 0 first, each 0..63): the form of
 // CAPTURE.COM's FRAME.BIN on the DOS PC. False when it cannot be written.
 bool writeFrameBin(const std::string& path);
+bool writeFrameBin(std::FILE* file);
 
 // Virtual time since power-on.
 uint64_t nowNanoseconds();

@@ -6,7 +6,6 @@
 // heard by then goes into the recording, laid out as held_recording.h says,
 // and the end of each block is noted for the driver's log.
 #include <cstdint>
-#include <vector>
 
 #include "platform/headless/headless.h"
 #include "platform/headless/voice_recorder_feed.h"
@@ -26,21 +25,20 @@ struct Recorder : voice::CardListener {
 
     void stretchStarted(const voice::HeardStretch& stretch) override
     {
-        std::vector<int16_t>& audio = headless::recorder::audio();
         uint32_t& recordingRate = headless::recorder::audioRate();
         if (recordingRate == 0) {
             recordingRate = stretch.rateHz;
         }
-        stretchFirstRecorded = voice::firstRecordedOf(stretch, recordingRate, audio.size());
-        audio.resize(stretchFirstRecorded, 0);
+        stretchFirstRecorded =
+            voice::firstRecordedOf(stretch, recordingRate, headless::recorder::audioLength());
+        headless::recorder::recordSilenceTo(stretchFirstRecorded);
     }
 
     void heard(const voice::HeardStretch& stretch, const int16_t* samples, uint32_t count) override
     {
-        std::vector<int16_t>& audio = headless::recorder::audio();
         voice::recordHeld(stretch, stretchFirstRecorded, headless::recorder::audioRate(), samples,
-                          count, speakerOn && open, audio.size(),
-                          [&audio](int16_t sample) { audio.push_back(sample); });
+                          count, speakerOn && open, headless::recorder::audioLength(),
+                          headless::recorder::recordSample);
     }
 
     void blockEnded(uint64_t atNs) override { headless::recorder::noteBlockEnd(atNs); }

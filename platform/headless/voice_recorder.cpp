@@ -1,6 +1,10 @@
 #include "platform/headless/voice_recorder.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "platform/headless/voice_recorder_feed.h"
@@ -13,6 +17,9 @@ std::vector<headless::BlockEndRecord> blockEndings;
 enum class LogEntry : uint8_t { call, blockEnd };
 std::vector<LogEntry> logOrder;
 std::vector<int16_t> heard;
+// Samples let go of before heard[0], and block ends before blockEndings[0].
+uint64_t heardForgotten = 0;
+size_t blockEndsForgotten = 0;
 uint32_t heardRate = 0;
 headless::SoundCardSettings cardSettings;
 uint32_t (*recordStamp)() = nullptr;
@@ -22,13 +29,10 @@ uint32_t stampNow()
     return recordStamp != nullptr ? recordStamp() : 0;
 }
 
-// A WAV file has no rate 0; a recording with nothing heard gets this one.
-constexpr uint32_t kRateOfSilence = 11025;
-
-void putLittleEndian(std::FILE* file, uint32_t value, int bytes)
+void putLittleEndian(uint8_t* at, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i) {
-        std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
+        at[i] = static_cast<uint8_t>((value >> (8 * i)) & 0xFF);
     }
 }
 
@@ -42,6 +46,8 @@ void reset()
     blockEndings.clear();
     logOrder.clear();
     heard.clear();
+    heardForgotten = 0;
+    blockEndsForgotten = 0;
     heardRate = 0;
     cardSettings = headless::SoundCardSettings{};
 }
@@ -63,9 +69,21 @@ void noteBlockEnd(uint64_t timeNanoseconds)
     logOrder.push_back(LogEntry::blockEnd);
 }
 
-std::vector<int16_t>& audio()
+uint64_t audioLength()
 {
-    return heard;
+    return heardForgotten + heard.size();
+}
+
+void recordSilenceTo(uint64_t length)
+{
+    if (length > audioLength()) {
+        heard.resize(static_cast<size_t>(length - heardForgotten), 0);
+    }
+}
+
+void recordSample(int16_t sample)
+{
+    heard.push_back(sample);
 }
 
 uint32_t& audioRate()
@@ -97,6 +115,11 @@ const std::vector<BlockEndRecord>& blockEnds()
     return blockEndings;
 }
 
+size_t blockEndCount()
+{
+    return blockEndsForgotten + blockEndings.size();
+}
+
 void installSoundCard(const SoundCardSettings& settings)
 {
     cardSettings = settings;
@@ -112,29 +135,63 @@ uint32_t playedAudioRate()
     return heardRate;
 }
 
+uint64_t playedAudioLength()
+{
+    return recorder::audioLength();
+}
+
+std::span<const int16_t> playedAudioFrom(uint64_t first)
+{
+    const uint64_t skipped = first > heardForgotten ? first - heardForgotten : 0;
+    if (skipped >= heard.size()) {
+        return {};
+    }
+    return std::span<const int16_t>(heard).subspan(static_cast<size_t>(skipped));
+}
+
+void forgetPlayedAudioBefore(uint64_t first)
+{
+    const uint64_t count = first > heardForgotten ? first - heardForgotten : 0;
+    const size_t dropped = count < heard.size() ? static_cast<size_t>(count) : heard.size();
+    heard.erase(heard.begin(), heard.begin() + static_cast<ptrdiff_t>(dropped));
+    heardForgotten += dropped;
+}
+
+std::array<uint8_t, kWavHeaderBytes> wavHeader(uint32_t rateHz, uint64_t samples)
+{
+    constexpr uint64_t kLargestData = UINT32_MAX - 36;
+    const uint64_t bytes = samples * 2;
+    const uint32_t dataBytes =
+        samples <= kLargestData / 2 ? static_cast<uint32_t>(bytes) : UINT32_MAX;
+    const uint32_t riffBytes = dataBytes == UINT32_MAX ? UINT32_MAX : 36 + dataBytes;
+    std::array<uint8_t, kWavHeaderBytes> header{'R', 'I', 'F', 'F', 0,   0,   0,   0,
+                                                'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+    putLittleEndian(&header[4], riffBytes, 4);
+    putLittleEndian(&header[16], 16, 4);
+    putLittleEndian(&header[20], 1, 2); // PCM
+    putLittleEndian(&header[22], 1, 2); // mono
+    putLittleEndian(&header[24], rateHz, 4);
+    putLittleEndian(&header[28], rateHz * 2, 4);
+    putLittleEndian(&header[32], 2, 2);
+    putLittleEndian(&header[34], 16, 2);
+    header[36] = 'd';
+    header[37] = 'a';
+    header[38] = 't';
+    header[39] = 'a';
+    putLittleEndian(&header[40], dataBytes, 4);
+    return header;
+}
+
 bool writePlayedAudioWav(const char* path)
 {
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {
         return false;
     }
-    const uint32_t rate = heardRate != 0 ? heardRate : kRateOfSilence;
-    const uint32_t dataBytes = static_cast<uint32_t>(heard.size() * 2);
-    std::fputs("RIFF", file);
-    putLittleEndian(file, 36 + dataBytes, 4);
-    std::fputs("WAVEfmt ", file);
-    putLittleEndian(file, 16, 4);
-    putLittleEndian(file, 1, 2); // PCM
-    putLittleEndian(file, 1, 2); // mono
-    putLittleEndian(file, rate, 4);
-    putLittleEndian(file, rate * 2, 4);
-    putLittleEndian(file, 2, 2);
-    putLittleEndian(file, 16, 2);
-    std::fputs("data", file);
-    putLittleEndian(file, dataBytes, 4);
-    for (const int16_t sample : heard) {
-        putLittleEndian(file, static_cast<uint16_t>(sample), 2);
-    }
+    const auto header = wavHeader(heardRate != 0 ? heardRate : kWavRateOfSilence, heard.size());
+    std::fwrite(header.data(), 1, header.size(), file);
+    // Little-endian, as the machines that run this are.
+    std::fwrite(heard.data(), 2, heard.size(), file);
     const bool written = std::ferror(file) == 0;
     return std::fclose(file) == 0 && written;
 }
@@ -145,6 +202,12 @@ bool writeDriverLog(const char* path)
     if (file == nullptr) {
         return false;
     }
+    const bool written = writeDriverLogLines(file);
+    return std::fclose(file) == 0 && written;
+}
+
+bool writeDriverLogLines(std::FILE* file)
+{
     size_t call = 0;
     size_t end = 0;
     for (const LogEntry entry : logOrder) {
@@ -158,8 +221,15 @@ bool writeDriverLog(const char* path)
                          static_cast<unsigned long long>(e.timeNanoseconds));
         }
     }
-    const bool written = std::ferror(file) == 0;
-    return std::fclose(file) == 0 && written;
+    return std::ferror(file) == 0;
+}
+
+void forgetDriverRecords()
+{
+    blockEndsForgotten += blockEndings.size();
+    calls.clear();
+    blockEndings.clear();
+    logOrder.clear();
 }
 
 } // namespace headless

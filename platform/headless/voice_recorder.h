@@ -3,7 +3,11 @@
 // Tests and intro-capture look through it; the intro's own parts never do.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <span>
 #include <vector>
 
 #include "platform/pc.h"
@@ -34,6 +38,8 @@ struct BlockEndRecord {
     uint64_t timeNanoseconds;
 };
 const std::vector<BlockEndRecord>& blockEnds();
+// Every block end since power-on, including those let go.
+size_t blockEndCount();
 
 // The emulated card and the host's audio.
 struct SoundCardSettings {
@@ -58,11 +64,33 @@ void installSoundCard(const SoundCardSettings& settings);
 const std::vector<int16_t>& playedAudio();
 uint32_t playedAudioRate();
 
-// The heard audio as a mono 16-bit WAV file. False when it cannot be written.
+// A run too long to keep it all takes the records as they come and lets go
+// of them. The recording's samples since power-on, those let go included;
+// those from sample `first` on (not let go); and letting go of those before
+// it, so that playedAudio() holds only the rest.
+uint64_t playedAudioLength();
+std::span<const int16_t> playedAudioFrom(uint64_t first);
+void forgetPlayedAudioBefore(uint64_t first);
+
+// The heard audio held as a mono 16-bit WAV file. False when it cannot be
+// written.
 bool writePlayedAudioWav(const char* path);
+
+// The 44 bytes before a WAV file's samples. Lengths beyond what the header
+// can say, or not yet known, are given as the largest it can, which readers
+// take as "to the end of the file".
+constexpr size_t kWavHeaderBytes = 44;
+constexpr uint64_t kWavLengthUnknown = UINT64_MAX;
+std::array<uint8_t, kWavHeaderBytes> wavHeader(uint32_t rateHz, uint64_t samples);
+// A WAV file has no rate 0: the rate of a recording with nothing heard.
+constexpr uint32_t kWavRateOfSilence = 11025;
 
 // One line per driver call (frame, function, AX in and out) and one per
 // block end (frame, time). False when it cannot be written.
 bool writeDriverLog(const char* path);
+// The lines of the records held, false on a write error; and letting go of
+// them, their counts kept.
+bool writeDriverLogLines(std::FILE* file);
+void forgetDriverRecords();
 
 } // namespace headless

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/headless/voice_recorder.h"
 #include "platform/pc.h"
@@ -19,8 +18,12 @@ void reset();
 void watchDriverCall(const FarCallRegisters& given, uint16_t& axOut);
 void noteBlockEnd(uint64_t timeNanoseconds);
 
-// The heard audio and its rate (0 until the first sound is heard).
-std::vector<int16_t>& audio();
+// The heard audio: its length in samples since power-on, whether held or
+// let go, silence up to a length, and one sample more.
+uint64_t audioLength();
+void recordSilenceTo(uint64_t length);
+void recordSample(int16_t sample);
+// Its rate (0 until the first sound is heard).
 uint32_t& audioRate();
 
 const SoundCardSettings& card();

@@ -1,5 +1,7 @@
 // intro-capture: the intro's own start-up, show and shutdown on the headless
 // PC, in the current directory, recorded as it runs.
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -15,8 +17,12 @@
 #include "textscreens/setup_dialogue.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/gif_file.h"
+#include "tools/capture/output_file.h"
 #include "tools/capture/progress_bar.h"
+#include "tools/capture/recorder_outputs.h"
 #include "tools/capture/show_video.h"
+#include "tools/capture/standard_streams.h"
+#include "tools/capture/unfinished_outputs.h"
 #include "tools/frame_loop/frame_loop_watch.h"
 
 namespace {
@@ -54,16 +60,80 @@ struct FrameWriter {
     }
 
     void write(const std::string& folder, uint32_t frame, const char* extension,
-               bool (*writeFrame)(const std::string& path))
+               bool (*writeFrame)(std::FILE* file))
     {
         if (folder.empty() || !failure.empty()) {
             return;
         }
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06u.%s", static_cast<unsigned>(frame), extension);
-        const std::string path = (std::filesystem::path(folder) / name).string();
-        if (!writeFrame(path)) {
-            failure = "cannot write " + path;
+        OutputFile file;
+        if (!file.open((std::filesystem::path(folder) / name).string(), failure)) {
+            return;
+        }
+        if (!writeFrame(file.stream())) {
+            failure = file.failure(errno);
+            return;
+        }
+        file.finish(failure);
+    }
+};
+
+// The outputs written as the show runs, and those written at its end.
+struct Outputs {
+    OutputFile video;
+    GifFile gif;
+    WavOutput wav;
+    DriverLogOutput log;
+    OutputFile screen;
+
+    bool open(const CaptureSettings& settings, std::string& why)
+    {
+        return (settings.videoPath.empty() || video.open(settings.videoPath, why)) &&
+               (settings.gifPath.empty() || gif.open(settings.gifPath, why)) &&
+               (settings.wavPath.empty() || wav.open(settings.wavPath, why)) &&
+               (settings.logPath.empty() || log.open(settings.logPath, why)) &&
+               (settings.screenPath.empty() || screen.open(settings.screenPath, why));
+    }
+
+    // What the recorder holds, written out and let go of, up to what the
+    // video has still to take.
+    bool takeRecords(const ShowVideo* showVideo, std::string& why)
+    {
+        if (wav.isOpen() && !wav.takeHeard(why)) {
+            return false;
+        }
+        uint64_t kept = headless::playedAudioLength();
+        if (wav.isOpen()) {
+            kept = std::min(kept, wav.samplesWritten());
+        }
+        if (showVideo != nullptr) {
+            kept = std::min(kept, showVideo->soundNeededFrom());
+        }
+        headless::forgetPlayedAudioBefore(kept);
+        if (!log.isOpen()) {
+            headless::forgetDriverRecords();
+            return true;
+        }
+        return log.takeRecords(why);
+    }
+
+    // The files that describe the run whatever became of the show.
+    void finishRecords(std::string& failure)
+    {
+        std::string why;
+        if (wav.isOpen() && !wav.finish(why) && failure.empty()) {
+            failure = why;
+        }
+        if (log.isOpen() && !log.finish(why) && failure.empty()) {
+            failure = why;
+        }
+        if (screen.isOpen()) {
+            const std::string dump = headless::textScreenDump();
+            if (!(screen.write(dump.data(), dump.size(), why) && screen.finish(why)) &&
+                failure.empty()) {
+                failure = why;
+            }
         }
     }
 };
@@ -72,11 +142,17 @@ struct FrameWriter {
 
 int main(int argc, char** argv)
 {
+    holdClosedStandardStreams();
+    unfinished_outputs::catchStops();
     CaptureSettings settings;
     std::string why;
     switch (parseCommandLine(argc, argv, settings, why)) {
     case CommandLine::help:
         std::fputs(usageText().c_str(), stdout);
+        if (!standardOutputWritten(why)) {
+            std::fprintf(stderr, "intro-capture: %s\n", why.c_str());
+            return kCannotWrite;
+        }
         return 0;
     case CommandLine::bad:
         // What is wrong and the usage line; --help has the rest.
@@ -97,6 +173,13 @@ int main(int argc, char** argv)
                          error.message().c_str());
             return kCannotWrite;
         }
+        unfinished_outputs::begun(folder + " after its last frame", "");
+    }
+
+    Outputs outputs;
+    if (!outputs.open(settings, why)) {
+        std::fprintf(stderr, "intro-capture: %s\n", why.c_str());
+        return kCannotWrite;
     }
 
     resetProgramState();
@@ -110,8 +193,8 @@ int main(int argc, char** argv)
     std::unique_ptr<ShowVideo> video;
     bool oneMusicPass = false;
     if (!settings.videoPath.empty()) {
-        video = std::make_unique<ShowVideo>(
-            VideoSettings{settings.videoPath, settings.videoKind, settings.videoScale, 0});
+        video = std::make_unique<ShowVideo>(VideoSettings{
+            settings.videoPath, &outputs.video, settings.videoKind, settings.videoScale, 0});
         if (!settings.framesGiven) {
             settings.frames = kOnePassOfTheMusicFrames;
             oneMusicPass = true;
@@ -122,13 +205,8 @@ int main(int argc, char** argv)
         video != nullptr || !settings.gifPath.empty() || !settings.pngFolder.empty();
     ProgressBar progress(settings.frames + 1);
     FrameWriter frames{settings, {}};
-    GifFile gif;
     if (!settings.gifPath.empty()) {
-        if (!gif.open(settings.gifPath, why)) {
-            std::fprintf(stderr, "intro-capture: %s\n", why.c_str());
-            return kCannotWrite;
-        }
-        frames.gif = &gif;
+        frames.gif = &outputs.gif;
     }
     bool showEnding = false;
     const auto endShow = [&showEnding] {
@@ -145,6 +223,9 @@ int main(int argc, char** argv)
             !video->frameDone(frame, soundEnabled, frames.failure)) {
             endShow();
         }
+        if (frames.failure.empty() && !outputs.takeRecords(video.get(), frames.failure)) {
+            endShow();
+        }
         if (writesFrames) {
             progress.frameDone(frame + 1);
         }
@@ -153,7 +234,7 @@ int main(int argc, char** argv)
     frame_loop::onFramePass([&](uint32_t passes) {
         recordFrame(passes);
         const bool lastFrame = oneMusicPass && soundEnabled
-                                   ? headless::blockEnds().size() >= PlaySequence[0]
+                                   ? headless::blockEndCount() >= PlaySequence[0]
                                    : passes == settings.frames;
         if (lastFrame) {
             endShow();
@@ -165,8 +246,8 @@ int main(int argc, char** argv)
     // its own exit code says why.
     const bool runFinished = frames.failure.empty() && !result.waitedForKeyForever;
     if (frames.gif != nullptr && runFinished) {
-        if (gif.framesAdded() > 0) {
-            gif.finish(frames.failure);
+        if (outputs.gif.framesAdded() > 0) {
+            outputs.gif.finish(frames.failure);
         } else if (framesShown > 0) {
             frames.failure = "no GIF: --snap chose none of the frames shown";
         }
@@ -179,8 +260,19 @@ int main(int argc, char** argv)
             video->finish(frames.failure);
         }
     }
-    std::fwrite(result.terminalOutput.data(), 1, result.terminalOutput.size(), stdout);
-    std::fflush(stdout);
+    // Not written and given up, the video and the GIF are as they were.
+    video.reset();
+    outputs.gif.abandon();
+    outputs.video.abandon();
+    outputs.finishRecords(frames.failure);
+    // Where a file goes to standard output, the intro's own lines go to
+    // standard error, so that the file is whole.
+    std::FILE* console = settings.outputsToStandardOutput() ? stderr : stdout;
+    std::fwrite(result.terminalOutput.data(), 1, result.terminalOutput.size(), console);
+    std::string consoleFailure;
+    if (!standardOutputWritten(consoleFailure) && frames.failure.empty()) {
+        frames.failure = consoleFailure;
+    }
     // After the intro's own lines, as the real PC adds it.
     std::fputs(result.fileTroubleNote.c_str(), stderr);
 
@@ -188,11 +280,6 @@ int main(int argc, char** argv)
     if (result.waitedForKeyForever) {
         std::fputs("intro-capture: the program waited for a key that no one typed\n", stderr);
         exitCode = kProgramHung;
-    }
-    for (const auto& write : settings.afterRun) {
-        if (!write(why)) {
-            frames.failure = why;
-        }
     }
     if (!frames.failure.empty()) {
         std::fprintf(stderr, "intro-capture: %s\n", frames.failure.c_str());

@@ -2,23 +2,24 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "platform/headless/headless.h"
-#include "platform/headless/voice_recorder.h"
 #include "platform/key_script.h"
+#include "tools/capture/output_file.h"
 
 namespace {
 
-// An option either takes its value into the settings before the run, or
-// names a file that it writes once the program has stopped.
+// An option takes its value into the settings before the run, or names a
+// file that the run writes.
 struct Option {
     std::string_view name;
     std::string_view argument;
     std::string_view help;
     // False, with the reason, for a bad value.
     bool (*take)(std::string_view value, CaptureSettings& settings, std::string& why);
-    // False when the file cannot be written.
-    bool (*writeAfterRun)(const char* path);
+    // Where the file's name goes.
+    std::string CaptureSettings::*file = nullptr;
 };
 
 bool takeKeys(std::string_view value, CaptureSettings& settings, std::string& why)
@@ -130,59 +131,72 @@ bool takeRomFont(std::string_view value, CaptureSettings& settings, std::string&
     return true;
 }
 
-bool writeTextScreen(const char* path)
-{
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const std::string dump = headless::textScreenDump();
-    const bool written = std::fwrite(dump.data(), 1, dump.size(), file) == dump.size();
-    return std::fclose(file) == 0 && written;
-}
-
 // One line per option.
 constexpr Option kOptions[] = {
     {"--keys", "TEXT",
      "keys already typed when the program starts, in order; escapes \\r \\n \\t \\e \\\\ \\xHH, "
      "and \\x00\\xHH for the extended key with scan code HH",
-     takeKeys, nullptr},
+     takeKeys},
     {"--frames", "N",
      "a space is typed right after frame N's pass, so the show runs N frames (default 1)",
-     takeFrames, nullptr},
+     takeFrames},
     {"--png", "DIR",
      "writes the graphics screen as DIR/frame-000000.png before the first frame and "
      "DIR/frame-NNNNNN.png after frame N",
-     takePngFolder, nullptr},
+     takePngFolder},
     {"--bin", "DIR",
      "writes the same frames as --png would as DIR/frame-NNNNNN.bin: the 64,000 shown bytes, then "
      "the colour table as 768 bytes of 0..63, as the DOS PC's CAPTURE.COM saves FRAME.BIN",
-     takeBinFolder, nullptr},
+     takeBinFolder},
     {"--snap", "LIST",
-     "which frames --png, --bin and --gif write, e.g. 0,1,100-110,32768 (default all)", takeSnaps,
-     nullptr},
+     "which frames --png, --bin and --gif write, e.g. 0,1,100-110,32768 (default all)", takeSnaps},
     {"--video", "FILE",
      "the show with its music as a video, frame-exact at the display's 70.086 Hz: FILE.mkv is "
      "lossless (FFV1 at 320x200 with 5:6 pixels, FLAC), FILE.mp4 is for video sites (H.264 with "
      "square pixels, AAC); without --frames it covers one pass of the music's order",
-     takeVideo, nullptr},
-    {"--scale", "N", "the .mp4 video's size: N*320 by N*240 pixels, sharp (default 4)", takeScale,
-     nullptr},
+     takeVideo},
+    {"--scale", "N", "the .mp4 video's size: N*320 by N*240 pixels, sharp (default 4)", takeScale},
     {"--gif", "FILE",
      "the frames --snap chooses as a looping animated GIF with the display's own colours, each "
      "shown for one refresh (1 or 2 hundredths of a second, 1/70 s on average)",
-     takeGif, nullptr},
+     takeGif},
     {"--rom-font", "FILE",
      "the display ROM draws codes 0..127 with these 1024 bytes of 8x8 glyphs (8 rows a code, "
      "bit 7 the left pixel), as a DOS PC's ROM hands them out, in place of our own font",
-     takeRomFont, nullptr},
+     takeRomFont},
     {"--screen", "FILE", "the 80x25 text screen when the program ends, trailing spaces removed",
-     nullptr, writeTextScreen},
+     nullptr, &CaptureSettings::screenPath},
     {"--wav", "FILE", "what the voice driver played, mono 16-bit, sample-exact against the frames",
-     nullptr, headless::writePlayedAudioWav},
+     nullptr, &CaptureSettings::wavPath},
     {"--log", "FILE", "one line per driver call (frame, function, AX) and one per block end",
-     nullptr, headless::writeDriverLog},
+     nullptr, &CaptureSettings::logPath},
 };
+
+// Two outputs into one file would spoil each other, whatever names they
+// give it.
+bool oneOutputAFile(const CaptureSettings& settings, std::string& why)
+{
+    const std::pair<const char*, const std::string*> files[] = {{"--video", &settings.videoPath},
+                                                                {"--gif", &settings.gifPath},
+                                                                {"--screen", &settings.screenPath},
+                                                                {"--wav", &settings.wavPath},
+                                                                {"--log", &settings.logPath}};
+    std::vector<std::pair<const char*, std::string>> seen;
+    for (const auto& [option, path] : files) {
+        if (path->empty()) {
+            continue;
+        }
+        const std::string identity = OutputFile::identityOf(*path);
+        for (const auto& [other, otherIdentity] : seen) {
+            if (identity == otherIdentity) {
+                why = std::string(other) + " and " + option + " name the same file: " + *path;
+                return false;
+            }
+        }
+        seen.emplace_back(option, identity);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -256,20 +270,16 @@ CommandLine parseCommandLine(int argc, char** argv, CaptureSettings& settings, s
         if (found->take != nullptr && !found->take(value, settings, why)) {
             return CommandLine::bad;
         }
-        if (found->writeAfterRun != nullptr) {
+        if (found->file != nullptr) {
             if (value.empty()) {
                 why = std::string(word) + " needs " + std::string(found->argument);
                 return CommandLine::bad;
             }
-            settings.afterRun.push_back(
-                [write = found->writeAfterRun, path = std::string(value)](std::string& failure) {
-                    if (!write(path.c_str())) {
-                        failure = "cannot write " + path;
-                        return false;
-                    }
-                    return true;
-                });
+            settings.*found->file = value;
         }
+    }
+    if (!oneOutputAFile(settings, why)) {
+        return CommandLine::bad;
     }
     if (settings.videoScaleGiven &&
         (settings.videoPath.empty() || settings.videoKind != VideoKind::web)) {

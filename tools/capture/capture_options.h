@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,9 +28,15 @@ struct CaptureSettings {
     // Empty: the ROM draws with our own font. Otherwise 1,024 bytes, the
     // 8x8 glyphs of codes 0..127.
     std::vector<uint8_t> romFont;
-    // What each output option writes once the program has stopped; false
-    // with the reason when it could not.
-    std::vector<std::function<bool(std::string& why)>> afterRun;
+    // Empty: that file is not written. "-" is standard output.
+    std::string screenPath;
+    std::string wavPath;
+    std::string logPath;
+
+    bool outputsToStandardOutput() const
+    {
+        return screenPath == "-" || wavPath == "-" || logPath == "-" || gifPath == "-";
+    }
 };
 
 enum class CommandLine { run, help, bad };

@@ -1,7 +1,5 @@
 #include "tools/capture/gif_file.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,7 +7,6 @@
 
 #include "platform/machine/refresh_timing.h"
 #include "tools/capture/colour_widening.h"
-#include "tools/capture/temporary_path.h"
 
 namespace {
 
@@ -116,12 +113,7 @@ GifFile::GifFile() : encoder_(std::make_unique<LzwEncoder>()) {}
 
 bool GifFile::open(const std::string& path, std::string& why)
 {
-    path_ = path;
-    temporaryPath_ = temporaryPathFor(path);
-    file_ = std::fopen(temporaryPath_.c_str(), "wb");
-    if (file_ == nullptr) {
-        why = "cannot write " + path + ": " + std::strerror(errno);
-        temporaryPath_.clear();
+    if (!output_.open(path, why)) {
         return false;
     }
     std::vector<uint8_t> head = {'G', 'I', 'F', '8', '9', 'a'};
@@ -133,27 +125,10 @@ bool GifFile::open(const std::string& path, std::string& why)
     // Loop forever.
     const char loop[] = "\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00";
     head.insert(head.end(), loop, loop + sizeof loop - 1);
-    if (std::fwrite(head.data(), 1, head.size(), file_) != head.size()) {
-        return failed(why);
-    }
-    return true;
+    return output_.write(head.data(), head.size(), why);
 }
 
-GifFile::~GifFile()
-{
-    if (file_ != nullptr) {
-        std::fclose(file_);
-    }
-    if (!temporaryPath_.empty()) {
-        std::remove(temporaryPath_.c_str());
-    }
-}
-
-bool GifFile::failed(std::string& why)
-{
-    why = "cannot write " + path_ + ": " + std::strerror(errno);
-    return false;
-}
+GifFile::~GifFile() = default;
 
 bool GifFile::addFrame(const uint8_t* pixels, const uint8_t (*colours)[3], std::string& why)
 {
@@ -195,23 +170,16 @@ bool GifFile::addFrame(const uint8_t* pixels, const uint8_t (*colours)[3], std::
     }
     out.push_back(0x00);
     ++frames_;
-    if (std::fwrite(out.data(), 1, out.size(), file_) != out.size()) {
-        return failed(why);
-    }
-    return true;
+    return output_.write(out.data(), out.size(), why);
 }
 
 bool GifFile::finish(std::string& why)
 {
-    const bool written = std::fputc(0x3B, file_) != EOF;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!written || !closed) {
-        return failed(why);
-    }
-    if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
-        return failed(why);
-    }
-    temporaryPath_.clear();
-    return true;
+    const uint8_t trailer = 0x3B;
+    return output_.write(&trailer, 1, why) && output_.finish(why);
+}
+
+void GifFile::abandon()
+{
+    output_.abandon();
 }

@@ -7,17 +7,17 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tools/capture/output_file.h"
 
 class LzwEncoder;
 
 class GifFile {
   public:
-    // Opens a temporary file beside the path. False, with why, when it
-    // cannot.
+    // Opens the output (output_file.h). False, with why, when it cannot.
     bool open(const std::string& path, std::string& why);
     GifFile();
     ~GifFile();
@@ -30,13 +30,11 @@ class GifFile {
 
     // The trailer, then the final name.
     bool finish(std::string& why);
+    // No GIF: the file as it was.
+    void abandon();
 
   private:
-    bool failed(std::string& why);
-
-    std::string path_;
-    std::string temporaryPath_;
-    std::FILE* file_ = nullptr;
+    OutputFile output_;
     uint64_t frames_ = 0;
     std::vector<uint8_t> encoded_;
     std::vector<uint8_t> codes_;

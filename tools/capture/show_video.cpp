@@ -42,18 +42,33 @@ bool ShowVideo::openWhenRateKnown(bool withSound, std::string& why)
     return true;
 }
 
+uint64_t ShowVideo::soundNeededFrom() const
+{
+    return file_ == nullptr ? 0 : firstSample_ + samplesGiven_;
+}
+
 bool ShowVideo::addAvailableSound(uint64_t upTo, std::string& why)
 {
-    const std::vector<int16_t>& audio = headless::playedAudio();
-    const uint64_t heard = audio.size() > firstSample_ ? audio.size() - firstSample_ : 0;
+    const uint64_t length = headless::playedAudioLength();
+    const uint64_t heard = length > firstSample_ ? length - firstSample_ : 0;
     const uint64_t end = heard < upTo ? heard : upTo;
     if (end <= samplesGiven_) {
         return true;
     }
-    const std::span<const int16_t> fresh(audio.data() + firstSample_ + samplesGiven_,
-                                         end - samplesGiven_);
+    const std::span<const int16_t> fresh =
+        headless::playedAudioFrom(firstSample_ + samplesGiven_).first(end - samplesGiven_);
     samplesGiven_ = end;
     return file_->addAudio(fresh, why);
+}
+
+bool ShowVideo::addSilenceTo(uint64_t end, std::string& why)
+{
+    if (samplesGiven_ >= end) {
+        return true;
+    }
+    const std::vector<int16_t> silence(end - samplesGiven_, 0);
+    samplesGiven_ = end;
+    return file_->addAudio(silence, why);
 }
 
 bool ShowVideo::frameDone(uint32_t frame, bool withSound, std::string& why)
@@ -72,8 +87,11 @@ bool ShowVideo::frameDone(uint32_t frame, bool withSound, std::string& why)
         held_.push_back(std::move(held));
         return true;
     }
+    // Without sound, the silence goes in with each frame: the file's
+    // writer holds the pictures until the sound beside them has come.
     return file_->addFrame(headless::frameBuffer(), headless::colourTable(), why) &&
-           addAvailableSound(UINT64_MAX, why);
+           (withSound ? addAvailableSound(UINT64_MAX, why)
+                      : addSilenceTo(tickAtRefresh(framesDone_, settings_.audioRateHz), why));
 }
 
 bool ShowVideo::finish(std::string& why)
@@ -84,15 +102,5 @@ bool ShowVideo::finish(std::string& why)
     // The sound ends with the last frame, silent where the driver had
     // stopped before it.
     const uint64_t total = tickAtRefresh(framesDone_, settings_.audioRateHz);
-    if (!addAvailableSound(total, why)) {
-        return false;
-    }
-    if (samplesGiven_ < total) {
-        const std::vector<int16_t> silence(total - samplesGiven_, 0);
-        samplesGiven_ = total;
-        if (!file_->addAudio(silence, why)) {
-            return false;
-        }
-    }
-    return file_->finish(why);
+    return addAvailableSound(total, why) && addSilenceTo(total, why) && file_->finish(why);
 }

@@ -26,6 +26,9 @@ class ShowVideo {
     // frame, then the file under its final name.
     bool finish(std::string& why);
 
+    // The first sample of the recording the video has still to take.
+    uint64_t soundNeededFrom() const;
+
   private:
     struct HeldFrame {
         uint8_t pixels[320 * 200];
@@ -34,6 +37,7 @@ class ShowVideo {
 
     bool openWhenRateKnown(bool withSound, std::string& why);
     bool addAvailableSound(uint64_t upTo, std::string& why);
+    bool addSilenceTo(uint64_t end, std::string& why);
 
     VideoSettings settings_;
     std::unique_ptr<VideoFile> file_;

@@ -3,9 +3,8 @@
 // pixels of the display, FLAC), .mp4 is what video sites take (H.264 at an
 // integer multiple of 320x240 with square pixels, AAC).
 //
-// The file is written under a temporary name beside the final one and only
-// renamed to it by finish(), so a run that fails or is stopped never leaves
-// a half-written video under the name asked for.
+// The file is an OutputFile (output_file.h), opened before the show, given
+// its final name by finish().
 #pragma once
 
 #include <cstdint>
@@ -22,8 +21,12 @@ bool videoKindOf(std::string_view path, VideoKind& kind);
 // False when this build of intro-capture has no video support.
 bool videoBuiltIn();
 
+class OutputFile;
+
 struct VideoSettings {
     std::string path;
+    // Open, and the video's until it is finished.
+    OutputFile* output = nullptr;
     VideoKind kind = VideoKind::lossless;
     // .mp4 only: the picture is scale*320 by scale*240.
     int scale = 4;

@@ -5,7 +5,6 @@
 // only 256 entries to convert.
 #include "tools/capture/video_file_ffmpeg.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +17,8 @@ extern "C" {
 }
 
 #include "platform/machine/refresh_timing.h"
-#include "tools/capture/temporary_path.h"
+#include "tools/capture/ffmpeg_output_io.h"
+#include "tools/capture/output_file.h"
 #include "tools/capture/video_file.h"
 
 namespace {
@@ -51,11 +51,8 @@ FfmpegVideo::~FfmpegVideo()
     avcodec_free_context(&video_);
     avcodec_free_context(&audio_);
     if (format_ != nullptr) {
-        avio_closep(&format_->pb);
+        closeOutputIo(format_->pb);
         avformat_free_context(format_);
-    }
-    if (!finished_ && !temporaryPath_.empty()) {
-        std::remove(temporaryPath_.c_str());
     }
 }
 
@@ -63,7 +60,6 @@ bool FfmpegVideo::open(const VideoSettings& settings, std::string& why)
 {
     settings_ = settings;
     finalPath_ = settings.path;
-    temporaryPath_ = temporaryPathFor(settings.path);
     const Container kind = container();
     if (avformat_alloc_output_context2(&format_, nullptr, kind.format, nullptr) < 0) {
         why = std::string("the ffmpeg libraries have no ") + kind.shownName + " writer";
@@ -85,14 +81,14 @@ bool FfmpegVideo::open(const VideoSettings& settings, std::string& why)
         why = "out of memory";
         return false;
     }
-    // The MP4 writer opens the file again by this name to move its index
-    // to the front.
+    // The file is ours, written through its descriptor, so that no name is
+    // read as a protocol. The MP4 writer reads it back by its temporary
+    // name, through the file protocol, to move its index to the front.
     av_freep(&format_->url);
-    format_->url = av_strdup(temporaryPath_.c_str());
-    if (const int error = avio_open(&format_->pb, temporaryPath_.c_str(), AVIO_FLAG_WRITE);
-        error < 0) {
-        why = "cannot write " + finalPath_ + ": " + errorText(error);
-        temporaryPath_.clear();
+    format_->url = av_strdup(("file:" + settings.output->temporaryPath()).c_str());
+    format_->pb = openOutputIo(*settings.output);
+    if (format_->pb == nullptr) {
+        why = "out of memory";
         return false;
     }
     AVDictionary* options = nullptr;
@@ -135,16 +131,11 @@ bool FfmpegVideo::finish(std::string& why)
         why = "cannot write " + finalPath_ + ": " + errorText(error);
         return false;
     }
-    if (const int error = avio_closep(&format_->pb); error < 0) {
+    if (const int error = closeOutputIo(format_->pb); error < 0) {
         why = "cannot write " + finalPath_ + ": " + errorText(error);
         return false;
     }
-    if (std::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
-        why = "cannot write " + finalPath_ + ": " + std::strerror(errno);
-        return false;
-    }
-    finished_ = true;
-    return true;
+    return settings_.output->finish(why);
 }
 
 void FfmpegVideo::setHeaderOptions(AVDictionary**) const {}

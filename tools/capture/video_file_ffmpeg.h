@@ -1,5 +1,5 @@
 // The video file through the ffmpeg libraries, what both kinds share:
-// libavformat's container, written under the temporary name, the encoders'
+// libavformat's container, written into the output file, the encoders'
 // packets interleaved into it, and the sound queued in whole encoder frames.
 // Each kind (video_file_lossless.cpp, video_file_web.cpp) chooses its
 // container and encoders and turns the colour indices into its pictures.
@@ -73,8 +73,6 @@ class FfmpegVideo : public VideoFile {
     bool encode(AVCodecContext* context, AVStream* stream, const AVFrame* frame, std::string& why);
 
     std::string finalPath_;
-    std::string temporaryPath_;
-    bool finished_ = false;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* audio_ = nullptr;
     AVStream* audioStream_ = nullptr;

@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "tools/capture/colour_widening.h"
+#include "tools/capture/output_file.h"
 #include "tools/capture/video_file_ffmpeg.h"
 
 namespace {
@@ -62,10 +63,15 @@ class WebVideo final : public FfmpegVideo {
         return {AV_CODEC_ID_AAC, "AAC", AV_SAMPLE_FMT_FLTP, kWebAudioRateHz, kWebAudioBitRate};
     }
 
-    // Video sites start playing before the whole file is there.
+    // Video sites start playing before the whole file is there. Into a
+    // pipe or a device, with no going back: in pieces, each with its own
+    // index.
     void setHeaderOptions(AVDictionary** options) const override
     {
-        av_dict_set(options, "movflags", "+faststart", 0);
+        av_dict_set(options, "movflags",
+                    settings_.output->seekable() ? "+faststart"
+                                                 : "+frag_keyframe+empty_moov+default_base_moof",
+                    0);
     }
 
     // One plane of the enlarged picture: each output pixel takes the value
