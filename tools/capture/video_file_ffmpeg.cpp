@@ -6,8 +6,6 @@
 #include "tools/capture/video_file_ffmpeg.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
