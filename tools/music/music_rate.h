@@ -18,6 +18,7 @@ constexpr double kFrameSeconds = refresh_timing::kRefreshSeconds;
 // A block is followed at the first frame after it has been heard, so a bar
 // lasts a whole number of frames: 130 frames, about 129 beats a minute.
 constexpr int kFramesPerBar = 130;
+constexpr int kBeatsPerBar = 4;
 constexpr double kBarSamples = kFramesPerBar * kFrameSeconds * kMusicRateHz;
 constexpr double kStepSamples = kBarSamples / 16;
 // The tracker's tick: six to a step.
