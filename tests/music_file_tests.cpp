@@ -3,6 +3,7 @@
 // its groove, and each clean at its edges and in its levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/pc.h"
 #include "tests/support/show_folder.h"
 #include "tools/frame_loop/frame_loop_watch.h"
+#include "tools/music/joins/join_measure.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ Bytes blockBytes(int block)
 struct Sound {
     std::vector<int16_t> samples;
     double seconds = 0;
+    uint32_t rateHz = 0;
 };
 
 Sound decode(const Bytes& bytes)
@@ -68,6 +71,7 @@ Sound decode(const Bytes& bytes)
             EXPECT_EQ(output.channels, 1);
             sound.samples.insert(sound.samples.end(), out, out + output.frames);
             sound.seconds += output.frames / static_cast<double>(output.rateHz);
+            sound.rateHz = output.rateHz;
         }
     }
 }
@@ -108,18 +112,22 @@ TEST(MusicFile, EachBlockEndsJustBeforeItsLastFrameIsOver)
     }
 }
 
-// Silence at both ends, so that the pause between blocks does not click.
-TEST(MusicFile, EachBlockStartsAndEndsAtRest)
+// Each block begins at rest and at once on its first attack, the kick and
+// the bass of its downbeat: no fade-in blurs the beat after the gap.
+TEST(MusicFile, EachBlockStartsFromRestOnItsAttack)
 {
     for (int block = 0; block < 3; ++block) {
         const std::vector<int16_t> samples = decode(blockBytes(block)).samples;
         ASSERT_GT(samples.size(), 100u);
-        EXPECT_EQ(samples.front(), 0) << "block " << block;
-        EXPECT_EQ(samples.back(), 0) << "block " << block;
-        for (size_t i = 0; i < 10; ++i) {
-            EXPECT_LE(std::abs(samples[i]), 4 * 256) << "block " << block << " sample " << i;
-            EXPECT_LE(std::abs(samples[samples.size() - 1 - i]), 4 * 256) << "block " << block;
+        EXPECT_EQ(samples[0], 0) << "block " << block;
+        EXPECT_LE(std::abs(samples[1]), 4096) << "block " << block;
+        int peak = 0;
+        int attack = 0;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            peak = std::max(peak, std::abs(samples[i]));
+            attack = i < 22 ? peak : attack; // the first 2 ms
         }
+        EXPECT_GE(attack, peak / 2) << "block " << block;
     }
 }
 
@@ -163,9 +171,11 @@ TEST(MusicFile, IsLoudWithoutClippingAndCentredWithoutDc)
     }
 }
 
-// The whole intro with sound: each block starts exactly its bar's frames
-// after the one before, all the way round the play order.
-TEST(MusicInTheShow, EachBlockStartsOnTheFrameGrid)
+// Play order 2, 0, 0, 0, 0, 1, 1, 1, 1, 2, 0 and round again.
+constexpr int kPlayOrder[] = {2, 0, 0, 0, 0, 1, 1, 1, 1, 2, 0, 2};
+
+// The whole intro with sound for a pass of the play order and a little more.
+void runShowWithMusic()
 {
     resetProgramState();
     headless::powerOn();
@@ -180,19 +190,70 @@ TEST(MusicInTheShow, EachBlockStartsOnTheFrameGrid)
     const headless::RunResult result = headless::run(introMain);
     frame_loop::onFramePass(nullptr);
     ASSERT_EQ(result.exitCode, 0) << result.output;
+}
 
+// Each block starts exactly its bar's frames after the one before, all the
+// way round the play order.
+TEST(MusicInTheShow, EachBlockStartsOnTheFrameGrid)
+{
+    ASSERT_NO_FATAL_FAILURE(runShowWithMusic());
     std::vector<uint32_t> starts;
     for (const headless::DriverCallRecord& call : headless::driverCalls()) {
         if (call.function == 6) {
             starts.push_back(call.frame);
         }
     }
-    // Play order 2, 0, 0, 0, 0, 1, 1, 1, 1, 2, 0 and round again.
-    const int order[] = {2, 0, 0, 0, 0, 1, 1, 1, 1, 2, 0, 2};
-    ASSERT_GE(starts.size(), std::size(order));
-    for (size_t i = 1; i < std::size(order); ++i) {
-        EXPECT_EQ(starts[i] - starts[i - 1], static_cast<uint32_t>(kBlockFrames[order[i - 1]]))
+    ASSERT_GE(starts.size(), std::size(kPlayOrder));
+    for (size_t i = 1; i < std::size(kPlayOrder); ++i) {
+        EXPECT_EQ(starts[i] - starts[i - 1], static_cast<uint32_t>(kBlockFrames[kPlayOrder[i - 1]]))
             << "block " << i << " of the play order";
+    }
+}
+
+// The joins as a listener hears them: each block ends in the release of its
+// last notes, its last 10 ms at least 40 dB under the block, and with the
+// gap the sequencer leaves after it (from the block's end to the next
+// block's start, as the show played them, averaged over its plays) it lasts
+// a whole number of beats, a quarter bar each, so the beat keeps its grid
+// from pass to pass.
+struct JoinCase {
+    int block;
+    int beats;
+};
+constexpr JoinCase kJoins[] = {{0, 4}, {1, 4}, {2, 2}};
+constexpr double kBeatSeconds = 130 * kFrameSeconds / 4;
+
+TEST(MusicInTheShow, EachBlockEndsInAReleaseAndWithItsGapLastsWholeBeats)
+{
+    ASSERT_NO_FATAL_FAILURE(runShowWithMusic());
+    const std::vector<headless::BlockEndRecord>& ends = headless::blockEnds();
+    ASSERT_GE(ends.size(), std::size(kPlayOrder));
+    Sound sounds[3];
+    for (int block = 0; block < 3; ++block) {
+        sounds[block] = decode(blockBytes(block));
+        ASSERT_FALSE(sounds[block].samples.empty()) << "block " << block;
+    }
+    for (const JoinCase& join : kJoins) {
+        const Sound& sound = sounds[join.block];
+        EXPECT_LE(
+            music_joins::tailUnderBlockDb(sound.samples.data(), sound.samples.size(), sound.rateHz),
+            -40.0)
+            << "block " << join.block;
+
+        double gaps = 0;
+        int plays = 0;
+        for (size_t i = 0; i + 1 < std::size(kPlayOrder); ++i) {
+            if (kPlayOrder[i] != join.block) {
+                continue;
+            }
+            const double nextStart =
+                ends[i + 1].timeNanoseconds / 1e9 - sounds[kPlayOrder[i + 1]].seconds;
+            gaps += nextStart - ends[i].timeNanoseconds / 1e9;
+            ++plays;
+        }
+        ASSERT_GT(plays, 0) << "block " << join.block;
+        EXPECT_NEAR(sound.seconds + gaps / plays, join.beats * kBeatSeconds, 0.001)
+            << "block " << join.block;
     }
 }
 

@@ -4,16 +4,19 @@
 //
 // All three play 8-bit sound at about 11 kHz. The sequencer starts a block
 // at the first frame after the previous one has been heard, so each block
-// is made to end a little under a whole number of frames: 130 for a bar,
-// 65 for the half bar of block 2. Then every bar of the loop lasts the
-// same, and the groove holds across the seams. Where a block has more
-// bytes than its bar has room for sound, it says what it is in a text
-// block; where it has fewer, a silence block makes up the time.
+// is made to end a little under a whole number of frames: 130 for a bar of
+// four beats, 65 for the half bar of block 2. The gap the sequencer leaves
+// makes up the bar, so a block and its gap last a whole number of beats and
+// the beat keeps its grid across the joins. Each block is written for its
+// gap: it starts on the attack of its downbeat, and its last notes die away
+// before its rest (synth.h), so the gap falls between notes, as a breath.
+// Where a block has more bytes than its bar has room for sound, it says
+// what it is in a text block; where it has fewer, a silence block at its
+// end, inside its rest, makes up the time.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <numbers>
 
 #include "music_rate.h"
 #include "score.h"
@@ -34,6 +37,8 @@ constexpr uint32_t kMainSamples =
 constexpr uint32_t kAnswerSamples =
     MusicBlockSizes[1] - music::kSoundDataOverhead - music::kSilenceBytes - music::kTerminatorBytes;
 constexpr uint32_t kAnswerSilence = kMainSamples - kAnswerSamples;
+static_assert(kAnswerSilence < music::kRestSeconds * music::kMusicRateHz,
+              "block 1's silence block lies inside its rest");
 constexpr uint32_t kTurnaroundSamples = MusicBlockSizes[2] - music::kTextOverhead -
                                         (sizeof kCredit - 1) - music::kSoundDataOverhead -
                                         music::kTerminatorBytes;
@@ -43,19 +48,6 @@ constexpr uint32_t kTurnaroundSamples = MusicBlockSizes[2] - music::kTextOverhea
 constexpr double kLeastFrameMargin = 0.6;
 constexpr double kPeak = 0.9;
 constexpr double kDrive = 1.4;
-constexpr double kFadeSeconds = 0.008;
-
-// Each block rises from and falls back to silence over its edges, so the
-// pause between blocks does not click.
-void fadeEdges(Mix& mix)
-{
-    const size_t fade = static_cast<size_t>(kFadeSeconds * music::kMusicRateHz);
-    for (size_t i = 0; i < fade && i < mix.size(); ++i) {
-        const double gain = 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / fade);
-        mix[i] *= gain;
-        mix[mix.size() - 1 - i] *= gain;
-    }
-}
 
 double peakOf(const Mix& mix)
 {
@@ -75,6 +67,22 @@ Bytes quantised(const Mix& mix, double gain)
         samples.push_back(static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value));
     }
     return samples;
+}
+
+// The last notes have died away before the rest, and so has what the DC
+// filter leaves of them: the rest is silence to the last bit.
+bool endsAtRest(int block, const Bytes& samples)
+{
+    const auto rest = static_cast<size_t>(music::kRestSeconds * music::kMusicRateHz);
+    for (size_t i = samples.size() - rest; i < samples.size(); ++i) {
+        if (samples[i] != 128) {
+            std::fprintf(stderr, "make_music: block %d still sounds %.1f ms before its end\n",
+                         block,
+                         1000.0 * static_cast<double>(samples.size() - i) / music::kMusicRateHz);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool endsInTime(const char* name, uint32_t samples, int frames)
@@ -102,7 +110,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    Mix mixes[3] = {music::composeMainPhrase(kMainSamples), music::composeAnswer(kAnswerSamples),
+    // Block 1 is composed as long as it lasts, its silence block at its end
+    // being part of its rest.
+    Mix mixes[3] = {music::composeMainPhrase(kMainSamples),
+                    music::composeAnswer(kAnswerSamples + kAnswerSilence),
                     music::composeTurnaround(kTurnaroundSamples)};
     // The three share their gains, which keeps their balance. A touch of
     // tape-like saturation keeps the kick from setting the level of
@@ -115,19 +126,26 @@ int main(int argc, char** argv)
             sample = std::tanh(kDrive * sample / rawPeak) / std::tanh(kDrive);
         }
         music::blockDc(mix);
-        fadeEdges(mix);
         peak = std::fmax(peak, peakOf(mix));
     }
     const double gain = kPeak / peak;
+    const Bytes samples[3] = {quantised(mixes[0], gain), quantised(mixes[1], gain),
+                              quantised(mixes[2], gain)};
+    for (int block = 0; block < 3; ++block) {
+        if (!endsAtRest(block, samples[block])) {
+            return 1;
+        }
+    }
+    const Bytes answerSound(samples[1].begin(), samples[1].begin() + kAnswerSamples);
 
     Bytes blocks[3];
-    music::appendSoundData(blocks[0], music::kTimeConstant, quantised(mixes[0], gain));
+    music::appendSoundData(blocks[0], music::kTimeConstant, samples[0]);
     music::appendTerminator(blocks[0]);
-    music::appendSoundData(blocks[1], music::kTimeConstant, quantised(mixes[1], gain));
+    music::appendSoundData(blocks[1], music::kTimeConstant, answerSound);
     music::appendSilence(blocks[1], music::kTimeConstant, kAnswerSilence);
     music::appendTerminator(blocks[1]);
     music::appendText(blocks[2], kCredit);
-    music::appendSoundData(blocks[2], music::kTimeConstant, quantised(mixes[2], gain));
+    music::appendSoundData(blocks[2], music::kTimeConstant, samples[2]);
     music::appendTerminator(blocks[2]);
 
     std::FILE* file = std::fopen(argv[1], "wb");

@@ -1,5 +1,7 @@
 #include "score.h"
 
+#include <limits>
+
 #include "music_rate.h"
 
 namespace music {
@@ -58,20 +60,26 @@ constexpr double kLead = 0.3;
 constexpr double kArpeggio = 0.07;
 constexpr double kStab = 0.3;
 
-// Dotted eighth echo on the lead.
+// A hat that no other on its channel follows.
+constexpr double kNeverChoked = std::numeric_limits<double>::infinity();
+
+// The lead's echo, written out as a tracker musician writes it: every note
+// again a dotted eighth later, and again, each time softer, until it lies
+// 40 dB under the note. A repeat that would run into the block's rest is
+// cut before it like any note, so no echo runs over the join.
 constexpr double kEchoSteps = 3;
 constexpr double kEchoFeedback = 0.3;
 constexpr double kEchoWet = 0.38;
+constexpr double kEchoFloor = 0.01;
 
 void addLeadLine(Mix& mix, const Note* notes, size_t count)
 {
-    Mix lead(mix.size(), 0.0);
     for (size_t i = 0; i < count; ++i) {
-        addLead(lead, at(notes[i].step), at(notes[i].length), notes[i].midiNote, kLead);
-    }
-    addEcho(lead, at(kEchoSteps), kEchoFeedback, kEchoWet);
-    for (size_t i = 0; i < mix.size(); ++i) {
-        mix[i] += lead[i];
+        double gain = kLead;
+        for (double delay = 0; gain >= kLead * kEchoFloor; delay += kEchoSteps) {
+            addLead(mix, at(notes[i].step + delay), at(notes[i].length), notes[i].midiNote, gain);
+            gain *= delay == 0 ? kEchoWet : kEchoFeedback;
+        }
     }
 }
 
@@ -84,14 +92,16 @@ void addBassGroup(Mix& mix, double step, int root)
     addBass(mix, at(step + 3), at(0.6), root + 12, kBass * 0.8);
 }
 
-// Hats on every step, the off-beat sixteenths softer.
+// Hats on every step, the off-beat sixteenths softer, each silencing the
+// one before.
 void addHats(Mix& mix, int steps, double openAt)
 {
     for (int step = 0; step < steps; ++step) {
+        const double next = step + 1 < steps ? at(step + 1) : kNeverChoked;
         if (step == openAt) {
-            addHat(mix, at(step), kHat, true);
+            addHat(mix, at(step), kHat, true, next);
         } else {
-            addHat(mix, at(step), step % 2 == 0 ? kHat : kHat * 0.45, false);
+            addHat(mix, at(step), step % 2 == 0 ? kHat : kHat * 0.45, false, next);
         }
     }
 }
@@ -134,7 +144,7 @@ Mix composeAnswer(size_t samples)
     addSnare(mix, at(12), kSnare);
     addSnare(mix, at(15), kSnare * 0.4);
     addHats(mix, 16, 6);
-    addHat(mix, at(14), kHat, true);
+    addHat(mix, at(14), kHat, true, at(15));
 
     addBassGroup(mix, 0, F2);
     addBassGroup(mix, 4, F2);
@@ -166,8 +176,8 @@ Mix composeTurnaround(size_t samples)
     for (const auto& hit : roll) {
         addSnare(mix, at(hit[0]), kSnare * hit[1]);
     }
-    addHat(mix, at(0), kHat, false);
-    addHat(mix, at(2), kHat, true);
+    addHat(mix, at(0), kHat, false, at(2));
+    addHat(mix, at(2), kHat, true, kNeverChoked);
 
     addBass(mix, at(0), at(1.8), E2, kBass);
     addBass(mix, at(2), at(0.9), E3, kBass * 0.8);

@@ -64,6 +64,36 @@ long firstSample(double at)
     return std::lround(at);
 }
 
+// How long a note sounds, in seconds, and how long it takes to die away at
+// its end. A note that would run into the block's rest is cut where the rest
+// begins, and dies away over at least kCutRelease before it, so that each
+// block ends in a release of its own notes, never in a cut.
+struct Held {
+    double length;
+    double release;
+};
+
+constexpr double kCutRelease = 0.03;
+// A hat that the next one on its channel silences dies away over this.
+constexpr double kChokeRelease = 0.02;
+
+Held heldWithin(const Mix& mix, long start, double length, double release)
+{
+    const double rest = kRestSeconds * kMusicRateHz;
+    const double room =
+        seconds(static_cast<double>(mix.size()) - rest - static_cast<double>(start));
+    if (length <= room) {
+        return {length, release};
+    }
+    const double cut = room < 0 ? 0 : room;
+    return {cut, std::fmin(cut, std::fmax(release, kCutRelease))};
+}
+
+long samplesOf(const Held& held)
+{
+    return std::lround(held.length * kMusicRateHz);
+}
+
 } // namespace
 
 double noteHz(int midiNote)
@@ -74,27 +104,27 @@ double noteHz(int midiNote)
 void addKick(Mix& mix, double at, double gain)
 {
     const long start = firstSample(at);
-    const double length = 0.32 * kMusicRateHz;
+    const Held held = heldWithin(mix, start, 0.32, 0.03);
     double phase = 0;
-    for (long i = 0; i < length; ++i) {
+    for (long i = 0; i < samplesOf(held); ++i) {
         const double t = seconds(static_cast<double>(i));
         const double hz = 46 + 120 * std::exp(-t / 0.028);
         phase += kTwoPi * hz / kMusicRateHz;
         const double body = std::sin(phase) * std::exp(-t / 0.16);
         const double shaped = std::tanh(1.6 * body) / std::tanh(1.6);
-        addAt(mix, start + i, gain * shaped * ramp(t, 0.0012, seconds(length), 0.03));
+        addAt(mix, start + i, gain * shaped * ramp(t, 0.0012, held.length, held.release));
     }
 }
 
 void addSnare(Mix& mix, double at, double gain)
 {
     const long start = firstSample(at);
-    const double length = 0.2 * kMusicRateHz;
+    const Held held = heldWithin(mix, start, 0.2, 0.03);
     Noise noise(0x5EED5EEDu);
     double previous = 0;
     double smooth = 0;
     double phase = 0;
-    for (long i = 0; i < length; ++i) {
+    for (long i = 0; i < samplesOf(held); ++i) {
         const double t = seconds(static_cast<double>(i));
         const double white = noise.next();
         // Differenced for brightness, then eased off at the very top.
@@ -106,24 +136,30 @@ void addSnare(Mix& mix, double at, double gain)
         const double tone = std::sin(phase) * std::exp(-t / 0.045);
         const double rattle = smooth * std::exp(-t / 0.065);
         addAt(mix, start + i,
-              gain * (0.5 * tone + 0.85 * rattle) * ramp(t, 0.0008, seconds(length), 0.03));
+              gain * (0.5 * tone + 0.85 * rattle) * ramp(t, 0.0008, held.length, held.release));
     }
 }
 
-void addHat(Mix& mix, double at, double gain, bool open)
+void addHat(Mix& mix, double at, double gain, bool open, double chokedAt)
 {
     const long start = firstSample(at);
     const double decay = open ? 0.11 : 0.022;
-    const double length = (open ? 0.3 : 0.07) * kMusicRateHz;
+    double length = open ? 0.3 : 0.07;
+    double release = 0.01;
+    if (chokedAt - at < length * kMusicRateHz) {
+        length = seconds(chokedAt - at);
+        release = kChokeRelease;
+    }
+    const Held held = heldWithin(mix, start, length, release);
     Noise noise(open ? 0x0BE4A7u : 0xC105EDu);
     double previous = 0;
-    for (long i = 0; i < length; ++i) {
+    for (long i = 0; i < samplesOf(held); ++i) {
         const double t = seconds(static_cast<double>(i));
         const double white = noise.next();
         const double high = 0.5 * (white - previous);
         previous = white;
         addAt(mix, start + i,
-              gain * high * std::exp(-t / decay) * ramp(t, 0.0005, seconds(length), 0.01));
+              gain * high * std::exp(-t / decay) * ramp(t, 0.0005, held.length, held.release));
     }
 }
 
@@ -134,8 +170,8 @@ void addBass(Mix& mix, double at, double length, int midiNote, double gain)
     const long start = firstSample(at);
     const double hz = noteHz(midiNote);
     const int partials = static_cast<int>(kHighestPartialHz / hz);
-    const double lengthSeconds = seconds(length);
-    for (long i = 0; i < length; ++i) {
+    const Held held = heldWithin(mix, start, seconds(length), 0.012);
+    for (long i = 0; i < samplesOf(held); ++i) {
         const double t = seconds(static_cast<double>(i));
         const double phase = kTwoPi * hz * t;
         const double brightness = 0.35 + 0.5 * std::exp(-t / 0.06);
@@ -146,7 +182,7 @@ void addBass(Mix& mix, double at, double length, int midiNote, double gain)
             weight *= brightness;
         }
         const double body = 0.55 + 0.45 * std::exp(-t / 0.09);
-        addAt(mix, start + i, gain * value * body * ramp(t, 0.002, lengthSeconds, 0.012));
+        addAt(mix, start + i, gain * value * body * ramp(t, 0.002, held.length, held.release));
     }
 }
 
@@ -156,10 +192,10 @@ void addLead(Mix& mix, double at, double length, int midiNote, double gain)
 {
     const long start = firstSample(at);
     const double hz = noteHz(midiNote);
-    const double lengthSeconds = seconds(length);
+    const Held held = heldWithin(mix, start, seconds(length), 0.025);
     const int partials = static_cast<int>(kHighestPartialHz / (hz * 1.02));
     double phase = 0;
-    for (long i = 0; i < length; ++i) {
+    for (long i = 0; i < samplesOf(held); ++i) {
         const double t = seconds(static_cast<double>(i));
         const double depth = t < 0.09 ? 0 : std::fmin(1.0, (t - 0.09) / 0.12);
         const double cents = 22 * depth * std::sin(kTwoPi * 5.6 * (t - 0.09));
@@ -171,7 +207,7 @@ void addLead(Mix& mix, double at, double length, int midiNote, double gain)
             value += (0.6 * square + 0.4 * saw) * std::sin(k * phase);
         }
         const double sustain = 0.7 + 0.3 * std::exp(-t / 0.05);
-        addAt(mix, start + i, gain * value * sustain * ramp(t, 0.003, lengthSeconds, 0.025));
+        addAt(mix, start + i, gain * value * sustain * ramp(t, 0.003, held.length, held.release));
     }
 }
 
@@ -179,9 +215,9 @@ void addArpeggio(Mix& mix, double at, double length, const int (&chord)[3], doub
                  double gain)
 {
     const long start = firstSample(at);
-    const double lengthSeconds = seconds(length);
+    const Held held = heldWithin(mix, start, seconds(length), 0.03);
     double phase = 0;
-    for (long i = 0; i < length; ++i) {
+    for (long i = 0; i < samplesOf(held); ++i) {
         const double t = seconds(static_cast<double>(i));
         const int note = chord[static_cast<long>(i / tickSamples) % 3];
         const double hz = noteHz(note);
@@ -193,20 +229,20 @@ void addArpeggio(Mix& mix, double at, double length, const int (&chord)[3], doub
         // Each tracker row strikes the chord anew.
         const double row = seconds(std::fmod(static_cast<double>(i), 6 * tickSamples));
         const double strike = 0.55 + 0.45 * std::exp(-row / 0.04);
-        addAt(mix, start + i, gain * value * strike * ramp(t, 0.02, lengthSeconds, 0.03));
+        addAt(mix, start + i, gain * value * strike * ramp(t, 0.02, held.length, held.release));
     }
 }
 
 void addStab(Mix& mix, double at, const int (&chord)[4], double gain)
 {
     const long start = firstSample(at);
-    const double length = 0.34 * kMusicRateHz;
+    const Held held = heldWithin(mix, start, 0.34, 0.04);
     const double detune[3] = {-0.006, 0.0, 0.0055};
     for (const int note : chord) {
         for (const double spread : detune) {
             const double hz = noteHz(note) * (1 + spread);
             const int partials = static_cast<int>(kHighestPartialHz / hz);
-            for (long i = 0; i < length; ++i) {
+            for (long i = 0; i < samplesOf(held); ++i) {
                 const double t = seconds(static_cast<double>(i));
                 const double phase = kTwoPi * hz * t;
                 const double darkening = std::exp(-t / 0.12);
@@ -216,21 +252,9 @@ void addStab(Mix& mix, double at, const int (&chord)[4], double gain)
                 }
                 addAt(mix, start + i,
                       gain / 3 * value * std::exp(-t / 0.1) *
-                          ramp(t, 0.002, seconds(length), 0.04));
+                          ramp(t, 0.002, held.length, held.release));
             }
         }
-    }
-}
-
-void addEcho(Mix& track, double delaySamples, double feedback, double wet)
-{
-    const size_t delay = static_cast<size_t>(std::lround(delaySamples));
-    Mix echo(track.size(), 0.0);
-    for (size_t i = delay; i < track.size(); ++i) {
-        echo[i] = track[i - delay] + feedback * echo[i - delay];
-    }
-    for (size_t i = 0; i < track.size(); ++i) {
-        track[i] += wet * echo[i];
     }
 }
 
