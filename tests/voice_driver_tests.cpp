@@ -17,6 +17,7 @@
 #include "platform/headless/voice_recorder.h"
 #include "platform/machine/machine.h"
 #include "platform/pc.h"
+#include "platform/voice_driver_mark.h"
 #include "tests/support/voice_data.h"
 
 namespace {
@@ -28,7 +29,18 @@ constexpr uint64_t kStartNs = 5000000;
 
 class VoiceDriver : public testing::Test {
   protected:
-    void SetUp() override { headless::powerOn(); }
+    void SetUp() override
+    {
+        headless::powerOn();
+        storeDriverImage();
+    }
+
+    // An image that carries our drivers' mark, as the loader leaves it.
+    void storeDriverImage()
+    {
+        driverEntry = store(
+            Bytes(std::begin(voice_driver_mark::kMark), std::end(voice_driver_mark::kMark) - 1));
+    }
 
     uint16_t call(uint16_t function, uint16_t ax = 0, FarPointer esDi = {})
     {
@@ -36,7 +48,7 @@ class VoiceDriver : public testing::Test {
         registers.ax = ax;
         registers.bx = function;
         registers.esDi = esDi;
-        farCall(FarPointer{0x1234, 0}, registers);
+        farCall(driverEntry, registers);
         return registers.ax;
     }
 
@@ -68,6 +80,7 @@ class VoiceDriver : public testing::Test {
     uint16_t statusNow() { return std::atomic_ref<uint16_t>(status).load(); }
 
     uint16_t status = 0;
+    FarPointer driverEntry;
 };
 
 struct InitCase {
@@ -340,9 +353,9 @@ TEST_F(VoiceDriver, LogsEveryCallWithItsRegisters)
     registers.cx = 0x1111;
     registers.dx = 0x2222;
     registers.esDi = FarPointer{0x3333, 0x4444};
-    farCall(FarPointer{}, registers);
+    farCall(driverEntry, registers);
     registers.bx = 3;
-    farCall(FarPointer{}, registers);
+    farCall(driverEntry, registers);
 
     const auto& calls = headless::driverCalls();
     ASSERT_EQ(calls.size(), 2u);
@@ -430,7 +443,60 @@ TEST_F(VoiceDriver, PowerOnForgetsEverything)
     EXPECT_TRUE(headless::playedAudio().empty());
     EXPECT_EQ(headless::playedAudioRate(), 0u);
     // The default card again, and the driver back on its own defaults.
+    storeDriverImage();
     EXPECT_EQ(call(3), 0);
+}
+
+// The first call looks at the image for our drivers' mark: a file that is
+// empty, short or another's stops the program as a driver that could not be
+// loaded, before the driver does anything, and names the file.
+Bytes imageUnderTest;
+
+void callIntoTheImageUnderTest()
+{
+    FarPointer block;
+    memAllocate(static_cast<uint16_t>(imageUnderTest.size() + 16), &block);
+    const FarPointer entry{static_cast<uint16_t>(block.segment + 1), 0};
+    for (size_t i = 0; i < imageUnderTest.size(); ++i) {
+        memByte(FarPointer{entry.segment, static_cast<uint16_t>(i)}) = imageUnderTest[i];
+    }
+    FarCallRegisters registers;
+    registers.ax = 0x220;
+    registers.bx = 1;
+    farCall(entry, registers);
+    consoleWriteLine("called");
+}
+
+TEST(VoiceDriverImage, OnlyAnImageWithOurMarkIsCalled)
+{
+    const std::string mark = voice_driver_mark::kMark;
+    struct Case {
+        const char* name;
+        std::string image;
+        bool called;
+    };
+    const Case cases[] = {
+        {"the stand-in file", mark + " in software\r\n\x1A", true},
+        {"the real-mode driver", "\xEB\x16" + mark + "\x83\xFB", true},
+        {"empty", "", false},
+        {"short", mark.substr(0, 9), false},
+        {"another's", std::string("\xE9\x10\x00CT") + std::string(40, '\x90'), false},
+        {"the mark one byte late", " " + mark, false},
+    };
+    for (const Case& c : cases) {
+        headless::powerOn();
+        imageUnderTest.assign(c.image.begin(), c.image.end());
+        const headless::RunResult result = headless::run(callIntoTheImageUnderTest);
+        if (c.called) {
+            EXPECT_EQ(result.exitCode, 0) << c.name;
+            EXPECT_EQ(result.output, "called\r\n") << c.name;
+        } else {
+            EXPECT_EQ(result.exitCode, 1) << c.name;
+            EXPECT_EQ(result.output, "Couldn't load CT-VOICE.DRV\r\n") << c.name;
+            EXPECT_NE(result.fileTroubleNote.find("CT-VOICE.DRV in "), std::string::npos) << c.name;
+            EXPECT_TRUE(headless::driverCalls().empty()) << c.name;
+        }
+    }
 }
 
 } // namespace

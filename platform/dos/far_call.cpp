@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/pc.h"
+#include "platform/voice_driver_mark.h"
 
 namespace {
 
@@ -12,6 +13,24 @@ struct [[gnu::packed]] CallTarget {
 };
 CallTarget target;
 uint16_t extraSegment;
+bool imageLookedAt = false;
+
+// Before the first call: a driver file that is empty, short or another's
+// would take the program into bytes that are no code of ours, and hang the
+// PC; the program stops instead, as for a driver that could not be loaded.
+// DOS does not clear memory, so the bytes past a short file's end are
+// whatever they were: only the mark's own bytes are read.
+void lookAtImage(FarPointer entry)
+{
+    const auto byteAt = [&](size_t i) {
+        return memByte(FarPointer{entry.segment, static_cast<uint16_t>(entry.offset + i)});
+    };
+    if (!voice_driver_mark::imageCarriesMark(byteAt, voice_driver_mark::kShortJumpBytes +
+                                                         voice_driver_mark::kMarkBytes)) {
+        consoleWriteLine(voice_driver_mark::kNotLoadedLine);
+        stopProgram(voice_driver_mark::kNotLoadedExitCode);
+    }
+}
 
 } // namespace
 
@@ -20,6 +39,10 @@ uint16_t extraSegment;
 // else may come back changed, ES included, so ES is set back to DS.
 void farCall(FarPointer entry, FarCallRegisters& registers)
 {
+    if (!imageLookedAt) {
+        imageLookedAt = true;
+        lookAtImage(entry);
+    }
     target = CallTarget{entry.offset, entry.segment};
     extraSegment = registers.esDi.segment;
     uint16_t ax = registers.ax;

@@ -87,6 +87,15 @@ void noteFileTooShort(const char* name, uint64_t fileBytes, uint64_t bytesWanted
                   static_cast<unsigned long long>(bytesWanted));
 }
 
+void noteFileNotVoiceDriver(const char* name)
+{
+    char folder[PATH_MAX];
+    std::snprintf(note, sizeof note,
+                  "intro: %s in %s is not one of our voice drivers (it is empty, short or "
+                  "another's); copy or build the data files again\n",
+                  name, currentFolder(folder, sizeof folder));
+}
+
 const char* fileTroubleNote()
 {
     return note[0] == '\0' ? nullptr : note;

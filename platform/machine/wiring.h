@@ -87,6 +87,8 @@ void noteFileNotOpened(const char* name, int hostError);
 void noteFileNotPlain(const char* name, bool directory);
 void noteFileNotRead(const char* name, int hostError);
 void noteFileTooShort(const char* name, uint64_t fileBytes, uint64_t bytesWanted);
+// The voice driver's image, at its first call, is not one of ours.
+void noteFileNotVoiceDriver(const char* name);
 
 // The line ("intro: ...", with its line end) that a machine adds once the
 // program has stopped with an error, or nullptr when no file failed.

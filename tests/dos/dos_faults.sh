@@ -14,6 +14,7 @@ rows=(
     "no picture|rm intro6.dat|KEYS.COM n;INTRO.COM > OUT.TXT|OUT.TXT|Runtime error 002 at |2"
     "short picture|truncate -s -1 intro6.dat|KEYS.COM n;INTRO.COM > OUT.TXT|OUT.TXT|Runtime error 100 at |100"
     "no driver|rm CT-VOICE.DRV|KEYS.COM n;INTRO.COM > OUT.TXT|screen|Couldn't load CT-VOICE.DRV|1"
+    "an empty driver, with sound|truncate -s 0 CT-VOICE.DRV|KEYS.COM y27;INTRO.COM|screen|Couldn't load CT-VOICE.DRV|1"
     "no card at 210h|:|KEYS.COM y17;INTRO.COM|screen|Couldn't initialize SoundBlaster, tampio!|1"
     "the card not on IRQ 5|:|KEYS.COM y25;INTRO.COM|screen|Couldn't initialize SoundBlaster, tampio!|1"
 )

@@ -29,6 +29,7 @@ damage() {
     case $2 in
     missing) rm "$file" ;;
     empty) : >"$file" ;;
+    another) printf '\351\020\000CT' >"$file" && head -c 600 /dev/zero >>"$file" ;;
     short) truncate -s -1 "$file" ;;
     exact) ;;
     longer) head -c 1000 /dev/urandom >>"$file" ;;
@@ -197,14 +198,25 @@ for file in music CT-VOICE.DRV; do
     row_end
 done
 
-# An empty driver file with sound: our driver is served by the PC, so the
-# music still plays for a whole show.
-row_dir=$(row_folder "capture-empty-driver-sound")
-damage CT-VOICE.DRV empty
-row_begin "intro-capture, CT-VOICE.DRV empty, 300 frames with sound: exit 0 with music" "$row_dir"
-run_capture --keys '\r\r\r' --frames 300 --log "$row_dir.log"
-expect_exit 0 "$code"
-grep -q 'function 6 ' "$row_dir.log" 2>/dev/null || problem "no block was played: $(head -3 "$row_dir.log" 2>/dev/null)"
-row_end
+# With sound, the first call into the driver looks for our drivers' mark: an
+# empty file or another's stops as a driver that could not be loaded, with
+# the PC's line naming it; ours one byte short still carries its mark.
+for row in "empty 1" "another 1" "short 0"; do
+    read -r variant want <<<"$row"
+    row_dir=$(row_folder "capture-driver-$variant-sound")
+    damage CT-VOICE.DRV "$variant"
+    row_begin "intro-capture, CT-VOICE.DRV $variant, 300 frames with sound: exit $want" "$row_dir"
+    run_capture --keys '\r\r\r' --frames 300 --log "$row_dir.log"
+    expect_exit "$want" "$code"
+    if [ "$want" = 0 ]; then
+        grep -q 'function 6 ' "$row_dir.log" 2>/dev/null ||
+            problem "no block was played: $(head -3 "$row_dir.log" 2>/dev/null)"
+    else
+        expect_text "$row_dir.out" "Couldn't load CT-VOICE.DRV"
+        expect_text "$row_dir.err" "intro: CT-VOICE.DRV in $row_dir is not one of our voice drivers"
+        expect_no_text "$row_dir.out" "It is over now!"
+    fi
+    row_end
+done
 
 faults_summary

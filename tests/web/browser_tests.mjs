@@ -35,8 +35,16 @@ function serveSite() {
   const server = createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '');
     // Under /without-music/ and /without-picture/ the site is served as it
-    // is, but for that data file.
+    // is, but for that data file; under /empty-driver/ CT-VOICE.DRV is empty.
     const lacking = { 'without-music/': 'music', 'without-picture/': 'intro6.dat' };
+    if (name.startsWith('empty-driver/')) {
+      name = name.slice('empty-driver/'.length);
+      if (name === 'CT-VOICE.DRV') {
+        response.writeHead(200, { 'Content-Type': 'application/octet-stream' });
+        response.end();
+        return;
+      }
+    }
     const folder = Object.keys(lacking).find(prefix => name.startsWith(prefix));
     if (folder) name = name.slice(folder.length);
     const file = path.join(siteFolder, path.normalize(name || 'index.html'));
@@ -312,6 +320,14 @@ async function tapsAndBreak(browser) {
       exitCode: 2,
       mirror: text => assert.match(text, /^Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.$/),
       allowedProblems: /404/,
+    },
+    {
+      name: 'a site whose CT-VOICE.DRV is empty: with sound, "Couldn\'t load CT-VOICE.DRV" and exit code 1',
+      folder: 'empty-driver/',
+      query: '?test=1&keys=%5Cr%5Cr%5Cr',
+      run: async () => {},
+      exitCode: 1,
+      mirror: text => assert.match(text, /Couldn't load CT-VOICE\.DRV$/),
     },
     {
       name: 'Ctrl-C in the show: ^C in the mirror and exit code 255',

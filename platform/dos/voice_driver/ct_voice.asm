@@ -99,9 +99,14 @@ PLAY_STARTED            equ 0
 NOT_INITIALISED         equ 1
 
 ; ---------------------------------------------------------------------------
-; The entry: offset 0.
+; The entry: offset 0, a short jump past our drivers' mark, which the PC
+; looks for before its first call (platform/voice_driver_mark.h).
 
 entry:
+        jmp     short dispatch
+        db      "VORKELUND voice driver"
+
+dispatch:
         cmp     bx, FUNCTION_COUNT
         jae     .unknown
         push    ds

@@ -1,6 +1,7 @@
 // Our own Sound Blaster voice driver, behind the far call into the image of
-// CT-VOICE.DRV. The image is never looked at: the function number in BX
-// says what to do.
+// CT-VOICE.DRV. Of the image only its mark is looked at, before the first
+// call (platform/voice_driver_mark.h): the function number in BX says what
+// to do.
 //
 //   1  base port in AX             5  status word address in ES:DI
 //   2  IRQ in AX                   6  play the voice data at ES:DI
@@ -20,6 +21,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/voice/voice_output.h"
 #include "platform/machine/wiring.h"
+#include "platform/voice_driver_mark.h"
 
 namespace {
 
@@ -48,6 +50,8 @@ struct DriverState {
     uint16_t basePort = 0x220;
     uint16_t irq = 7;
     bool ready = false;
+    // The image is looked at once, before the first call into it.
+    bool imageLookedAt = false;
     uint16_t* statusWord = nullptr;
 };
 
@@ -96,6 +100,18 @@ std::span<const uint8_t> blockBytes(FarPointer address)
     return {bytes, blockEnd - linear};
 }
 
+// An image that is not one of our drivers would take the program into bytes
+// that are no code: the program stops as if the file could not be loaded.
+void lookAtImage(FarPointer entry)
+{
+    const std::span<const uint8_t> image = blockBytes(entry);
+    if (!voice_driver_mark::imageCarriesMark([&](size_t i) { return image[i]; }, image.size())) {
+        machine::noteFileNotVoiceDriver("CT-VOICE.DRV");
+        consoleWriteLine(voice_driver_mark::kNotLoadedLine);
+        stopProgram(voice_driver_mark::kNotLoadedExitCode);
+    }
+}
+
 uint16_t play(FarPointer address)
 {
     if (!driver.ready) {
@@ -126,8 +142,12 @@ void serviceInterrupts()
 
 // The far call: the only code the program enters outside itself is the
 // image of CT-VOICE.DRV, and this driver answers for it.
-void farCall(FarPointer, FarCallRegisters& registers)
+void farCall(FarPointer entry, FarCallRegisters& registers)
 {
+    if (!driver.imageLookedAt) {
+        driver.imageLookedAt = true;
+        lookAtImage(entry);
+    }
     const FarCallRegisters given = registers;
     switch (registers.bx) {
     case kSetBasePort:
