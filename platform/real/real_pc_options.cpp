@@ -2,10 +2,34 @@
 // the version or a usage error printed and the process ended.
 #include "platform/real/real_pc_options.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/real/terminal/standard_descriptors.h"
 
 namespace real_pc {
+
+namespace {
+
+// What was printed has reached standard output, or the process ends with
+// the line that says it has not: a full device, a closed stream.
+[[noreturn]] void exitPrinted()
+{
+    errno = 0;
+    const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    if (standardOutputWasClosed()) {
+        errno = EBADF;
+    } else if (written) {
+        std::exit(0);
+    }
+    std::fprintf(stderr, "intro: cannot write standard output: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
+    std::exit(kCannotWriteExitCode);
+}
+
+} // namespace
 
 RealPcOptions readRealPcOptionsOrExit(int argc, const char* const* argv)
 {
@@ -16,11 +40,11 @@ RealPcOptions readRealPcOptionsOrExit(int argc, const char* const* argv)
     case OptionsOutcome::help:
         std::printf("%.*s\n\n%.*s", static_cast<int>(kUsage.size()), kUsage.data(),
                     static_cast<int>(kHelp.size()), kHelp.data());
-        std::exit(0);
+        exitPrinted();
     case OptionsOutcome::version:
         std::printf("intro %.*s (VORKELUND, second version of first intro)\n",
                     static_cast<int>(kIntroVersion.size()), kIntroVersion.data());
-        std::exit(0);
+        exitPrinted();
     case OptionsOutcome::usageError:
         break;
     }

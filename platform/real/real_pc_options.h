@@ -46,6 +46,8 @@ enum class OptionsOutcome {
 };
 
 inline constexpr int kUsageErrorExitCode = 64;
+// The help or the version could not be written, as sysexits.h has it.
+inline constexpr int kCannotWriteExitCode = 73;
 
 struct ParsedOptions {
     OptionsOutcome outcome = OptionsOutcome::run;

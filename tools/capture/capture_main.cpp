@@ -173,7 +173,7 @@ int main(int argc, char** argv)
                          error.message().c_str());
             return kCannotWrite;
         }
-        unfinished_outputs::begun(folder + " after its last frame", "");
+        unfinished_outputs::begun(folder + "/ beyond its last frame", "");
     }
 
     Outputs outputs;

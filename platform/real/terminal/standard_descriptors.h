@@ -10,4 +10,8 @@ namespace real_pc {
 // of all, before anything opens a file or a socket.
 void standardDescriptorsMakeSafe();
 
+// Descriptor 1 was closed when the process started: what is printed there
+// (--help, --version) is not written, however the write turns out.
+bool standardOutputWasClosed();
+
 } // namespace real_pc
