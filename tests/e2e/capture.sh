@@ -57,6 +57,28 @@ done
 (cd "$folder" && "$capture" --help >"$work/out") || fail "--help exits non-zero"
 grep -q -- "--snap LIST" "$work/out" || fail "--help lists no --snap"
 
+# Standard output that takes nothing, closed or a full device of our own:
+# the help and a run each say so, exit 73.
+full_device=$work/full
+mknod -m 666 "$full_device" c 1 7 2>/dev/null || {
+    full_device=""
+    left_out="${left_out:+$left_out; }a full standard output: mknod is not allowed"
+}
+folder=$(show_folder unwritten_output)
+for options in "--help" "--keys n --frames 5"; do
+    # shellcheck disable=SC2086
+    (cd "$folder" && "$capture" $options >&- 2>"$work/err")
+    code=$?
+    [ "$code" -eq 73 ] && grep -q "^intro-capture: cannot write standard output" "$work/err" ||
+        fail "'$options' into a closed standard output exits $code: $(tail -1 "$work/err")"
+    [ -n "$full_device" ] || continue
+    # shellcheck disable=SC2086
+    (cd "$folder" && "$capture" $options >"$full_device" 2>"$work/err")
+    code=$?
+    [ "$code" -eq 73 ] && grep -q "^intro-capture: cannot write standard output" "$work/err" ||
+        fail "'$options' into a full standard output exits $code: $(tail -1 "$work/err")"
+done
+
 # A whole run without sound: frames 0, 2 and 3 of a five-frame show.
 folder=$(show_folder show)
 (cd "$folder" && "$capture" --keys n --frames 5 --png frames --snap 0,2-3 --screen screen.txt \
@@ -121,6 +143,211 @@ folder=$(show_folder unanswered)
 (cd "$folder" && "$capture" >/dev/null 2>"$work/err")
 code=$?
 [ "$code" -eq 70 ] || fail "an unanswered dialogue exits $code, not 70"
+
+# ---- the outputs -----------------------------------------------------------
+# Every output option against every kind of target, in one table. An option
+# writes one file here: --png and --bin frame 1 in their folder, the others
+# the file named. Each case checks the exit code, what is left in the case's
+# folder besides the data files (each entry and its type: f file, l link,
+# p FIFO, c device) and what the target holds after: "reference" is what a
+# run into a fresh folder writes, "old" what the target held before.
+outputs=("--png png" "--bin bin" "--wav wav" "--screen txt" "--log log" "--gif gif" "--video mkv")
+if "$capture" --video "$work/probe.mkv" --keys n 2>&1 | grep -q "not built in" ||
+    ! command -v ffmpeg >/dev/null; then
+    unset 'outputs[6]'
+    left_out="${left_out:+$left_out; }the --video outputs: no ffmpeg, or --video not built in"
+fi
+run_options=(--keys '\r\r\r' --frames 5 --snap 1)
+private_mounts=yes
+unshare -m true 2>/dev/null || {
+    private_mounts=no
+    left_out="${left_out:+$left_out; }the outputs in a private mount namespace: unshare -m is not allowed"
+}
+
+is_folder_option() { [ "$1" = --png ] || [ "$1" = --bin ]; }
+
+# What an output holds, as far as it is the same however it was written: a
+# video's decoded pictures and sound (its container carries a random
+# identifier, and through a pipe no index), a WAV's samples (through a pipe
+# its lengths are unknown).
+content_of() {
+    case "$1" in
+    mkv) ffmpeg -v error -i "$2" -map 0 -f md5 - 2>/dev/null ;;
+    wav) tail -c +45 "$2" | sha256sum ;;
+    *) sha256sum <"$2" ;;
+    esac
+}
+
+# The entries of a folder but the data files and folders, with their types.
+left_in() {
+    (cd "$1" && find . -mindepth 1 ! -type d ! -name intro6.dat ! -name CT-VOICE.DRV ! -name music \
+        -printf '%P:%y\n' | sort | tr '\n' ' ')
+}
+
+# The checks of a case: its name, the exit code, the folder's entries, and
+# the file that must hold what (reference, old or nothing to check).
+check_case() {
+    local name=$1 wanted_code=$2 wanted_left=$3 file=${4:-} holds=${5:-}
+    [ "$code" = "$wanted_code" ] || fail "$name: exits $code, not $wanted_code: $(head -1 "$work/err")"
+    # The transcript goes to standard error when a file takes the output.
+    if [ "$code" -eq 0 ] && grep -q '^intro-capture:' "$work/err"; then
+        fail "$name: says $(grep '^intro-capture:' "$work/err")"
+    fi
+    local left
+    left=$(left_in "$folder")
+    [ "$left" = "$wanted_left" ] || fail "$name: leaves '$left', not '$wanted_left'"
+    case "$holds" in
+    reference) [ "$(content_of "$ext" "$file")" = "${reference[$ext]}" ] ||
+        fail "$name: $(basename "$file") does not hold the output" ;;
+    old) echo old | cmp -s - "$file" || fail "$name: $(basename "$file") did not keep what it held" ;;
+    esac
+}
+
+# intro-capture in the case's folder with the option, and more options.
+run_case() {
+    (cd "$folder" && "$capture" "${run_options[@]}" "$option" "$@" >"$work/out" 2>"$work/err")
+    code=$?
+}
+
+declare -A reference
+for output in "${outputs[@]}"; do
+    read -r option ext <<<"$output"
+    for case_name in reference existing symlink dangling planted fifo devnull readonly full colon \
+        long twice dash folder; do
+        folder=$(show_folder "outputs/$case_name$option")
+        name="$option, $case_name"
+        # The option's argument and the file it writes, for a name.
+        if is_folder_option "$option"; then
+            argument_of() { echo "$1"; }
+            target_of() { echo "$1/frame-000001.$ext"; }
+            mkdir -p "$folder/out"
+        else
+            argument_of() { echo "$1.$ext"; }
+            target_of() { echo "$1.$ext"; }
+        fi
+        target=$(target_of out)
+        case $case_name in
+        reference)
+            run_case "$(argument_of out)"
+            [ "$code" -eq 0 ] && [ -s "$folder/$target" ] || fail "$name: exits $code, writes nothing"
+            reference[$ext]=$(content_of "$ext" "$folder/$target")
+            ;;
+        existing)
+            echo old >"$folder/$target"
+            run_case "$(argument_of out)"
+            check_case "$name" 0 "$target:f " "$folder/$target" reference
+            ;;
+        symlink)
+            echo old >"$folder/victim"
+            ln -s "$folder/victim" "$folder/$target"
+            run_case "$(argument_of out)"
+            check_case "$name" 0 "$target:l victim:f " "$folder/victim" reference
+            ;;
+        dangling)
+            ln -s "$folder/made" "$folder/$target"
+            run_case "$(argument_of out)"
+            check_case "$name" 0 "made:f $target:l " "$folder/made" reference
+            ;;
+        planted)
+            # A link at the temporary name an earlier writer chose, from
+            # the file's name and the process number, which exec keeps.
+            echo old >"$folder/victim"
+            (cd "$folder" && exec bash -c 'ln -s "$0" "$1.$$.partial" && exec "${@:2}"' \
+                "$folder/victim" "$(dirname "$target")/.$(basename "$target")" "$capture" \
+                "${run_options[@]}" "$option" "$(argument_of out)" >"$work/out" 2>"$work/err")
+            code=$?
+            planted=$(cd "$folder" && find . -name '*.partial' -type l -printf '%P:%y ')
+            [ -n "$planted" ] || fail "$name: the planted link is gone"
+            check_case "$name" 0 "$planted$target:f victim:f " "$folder/$target" reference
+            [ "$(cat "$folder/victim")" = old ] || fail "$name: the planted link was written through"
+            ;;
+        fifo)
+            mkfifo "$folder/$target"
+            timeout 60 cat "$folder/$target" >"$work/through_fifo" &
+            reader=$!
+            run_case "$(argument_of out)"
+            wait "$reader"
+            check_case "$name" 0 "$target:p " "$work/through_fifo" reference
+            ;;
+        devnull)
+            [ "$private_mounts" = yes ] || continue
+            # /dev/null, or a null device as the frame in /dev, on a /dev of
+            # our own.
+            if is_folder_option "$option"; then node=/dev/frame-000001.$ext argument=/dev
+            elif [ "$ext" = mkv ]; then node=/dev/null.mkv argument=$node
+            else node=/dev/null argument=$node; fi
+            (cd "$folder" && work=$work unshare -m bash -c 'mount -t tmpfs none /dev &&
+                mknod -m 666 "$0" c 1 3 || exit
+                "$@" >"$work/out" 2>"$work/err"
+                echo $? >"$work/code"
+                find /dev -mindepth 1 -printf "%P:%y " >"$work/dev_left"
+                stat -c %t:%T "$0" >"$work/node"' "$node" "$capture" "${run_options[@]}" \
+                "$option" "$argument")
+            code=$(cat "$work/code" 2>/dev/null)
+            check_case "$name" 0 ""
+            [ "$(cat "$work/dev_left")" = "$(basename "$node"):c " ] ||
+                fail "$name: /dev holds '$(cat "$work/dev_left")'"
+            [ "$(cat "$work/node")" = 1:3 ] || fail "$name: $node is no longer the null device"
+            ;;
+        readonly)
+            [ "$private_mounts" = yes ] || continue
+            echo old >"$folder/$target"
+            place=$folder/$(dirname "$target")
+            # The working folder found again through the mount on it.
+            (cd "$folder" && unshare -m bash -c 'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" &&
+                cd "$PWD" && exec "$@"' "$place" "$capture" "${run_options[@]}" "$option" "$(argument_of out)" \
+                >"$work/out" 2>"$work/err")
+            code=$?
+            check_case "$name" 73 "$target:f " "$folder/$target" old
+            ;;
+        full)
+            [ "$private_mounts" = yes ] || continue
+            # A file system with no room left, in a folder of its own.
+            mkdir -p "$folder/full"
+            (cd "$folder" && unshare -m bash -c 'mount -t tmpfs -o size=64k none "$0" && cd "$PWD" &&
+                mkdir -p full/out && { yes >full/filler 2>/dev/null; true; } && exec "$@"' \
+                "$folder/full" "$capture" "${run_options[@]}" "$option" "$(argument_of full/out)" \
+                >"$work/out" 2>"$work/err")
+            code=$?
+            # The filler was in the private mount, gone with it: the folder
+            # beneath is empty.
+            check_case "$name" 73 ""
+            ;;
+        colon)
+            target=$(target_of file:take:1)
+            run_case "$(argument_of file:take:1)"
+            check_case "$name" 0 "$target:f " "$folder/$target" reference
+            ;;
+        long)
+            if is_folder_option "$option"; then long=$(printf 'a%.0s' $(seq 251))
+            else long=$(printf 'a%.0s' $(seq $((251 - 1 - ${#ext})))); fi
+            target=$(target_of "$long")
+            run_case "$(argument_of "$long")"
+            check_case "$name" 0 "$target:f " "$folder/$target" reference
+            ;;
+        twice)
+            is_folder_option "$option" && continue
+            echo old >"$folder/$target"
+            other=--log
+            [ "$option" = --log ] && other=--screen
+            run_case "$target" "$other" "./$target"
+            check_case "$name" 64 "$target:f " "$folder/$target" old
+            grep -q "name the same file" "$work/err" || fail "$name: says $(head -1 "$work/err")"
+            ;;
+        dash)
+            is_folder_option "$option" || [ "$ext" = mkv ] && continue
+            run_case -
+            check_case "$name" 0 "" "$work/out" reference
+            ;;
+        folder)
+            mkdir -p "$folder/$target"
+            run_case "$(argument_of out)"
+            check_case "$name" 73 ""
+            grep -q "it is a folder" "$work/err" || fail "$name: says $(head -1 "$work/err")"
+            ;;
+        esac
+    done
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2

@@ -265,21 +265,34 @@ else
     hangup_ignored_row
 fi
 
-# intro-capture stopped from outside in the middle of a long show.
+# intro-capture stopped from outside in the middle of a long show, with an
+# output of every kind open: their temporary files removed, a file that
+# was there before as it was, the frames written so far whole, and the line
+# that names what was not written. A video cut short is removed, as every
+# other output is.
 for signal in INT TERM HUP; do
     want=$((128 + ${signal_number[$signal]}))
     row_dir=$(row_folder "capture-$signal")
-    row_begin "intro-capture, SIG$signal during a long show: exit $want" "$row_dir"
+    echo old >"$row_dir/show.wav"
+    row_begin "intro-capture, SIG$signal during a long show: exit $want, nothing half-written" "$row_dir"
     # A runner may have started us with SIGINT ignored, which a background
     # job would inherit; the row is about the signal's default action.
     (cd "$row_dir" && ulimit -c unlimited &&
-        exec env --default-signal=INT,TERM,HUP "$capture" --keys n --frames 10000000 \
-            >"$row_dir.out" 2>"$row_dir.err") &
+        exec env --default-signal=INT,TERM,HUP "$capture" --keys '\r\r\r' --frames 10000000 \
+            --video show.mkv --gif show.gif --wav show.wav --log show.log --screen show.txt \
+            --png frames >"$row_dir.out" 2>"$row_dir.err") &
     pid=$!
     sleep 0.5
     kill -"$signal" "$pid"
     wait "$pid"
     expect_exit "$want" "$?"
+    expect_text "$row_dir.err" "intro-capture: stopped by SIG$signal; not written: frames/ beyond its \
+last frame, show.mkv, show.gif, show.wav, show.log, show.txt"
+    left=$(cd "$row_dir" && find . -mindepth 1 ! -path './frames/*' -printf '%P ' | tr ' ' '\n' |
+        sort | tr '\n' ' ')
+    [ "$left" = "CT-VOICE.DRV frames intro6.dat music show.wav " ] || problem "left behind: $left"
+    compgen -G "$row_dir/frames/frame-*.png" >/dev/null || problem "no frame written before the stop"
+    identify "$row_dir"/frames/frame-*.png >/dev/null 2>&1 || problem "a frame is not a whole PNG"
     row_end
 done
 

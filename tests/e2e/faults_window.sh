@@ -105,6 +105,31 @@ for option in --help --version; do
     row_end
 done
 
+# --help and --version into a standard output that takes nothing, closed or
+# a full device of the script's own: the line that says so, exit 73.
+full_device=$work/full
+mknod -m 666 "$full_device" c 1 7 2>/dev/null || full_device=""
+for option in --help --version; do
+    for into in closed full; do
+        if [ "$into" = full ] && [ -z "$full_device" ]; then
+            row_skip "intro $option into a full device" "mknod is not allowed"
+            continue
+        fi
+        row_dir=$(row_folder "option$option-$into")
+        row_begin "intro $option into a $into standard output: its line, exit 73" "$row_dir"
+        if [ "$into" = closed ]; then
+            (cd "$row_dir" && env -u DISPLAY -u WAYLAND_DISPLAY "$intro" "$option" </dev/null >&- \
+                2>"$row_dir.err")
+        else
+            (cd "$row_dir" && env -u DISPLAY -u WAYLAND_DISPLAY "$intro" "$option" </dev/null \
+                >"$full_device" 2>"$row_dir.err")
+        fi
+        expect_exit 73 $?
+        expect_text "$row_dir.err" "intro: cannot write standard output: "
+        row_end
+    done
+done
+
 # A wrong argument is an error of use: its line and the usage, exit 64,
 # before any dialogue, in a terminal left as it was. Each row is the
 # arguments, then the line that says what is wrong.
