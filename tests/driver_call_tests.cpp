@@ -10,7 +10,6 @@
 #include "sound/music.h"
 #include "sound/voice_driver.h"
 #include "tests/support/show_folder.h"
-#include "tools/frame_loop/frame_loop_watch.h"
 
 namespace {
 
@@ -148,8 +147,8 @@ void wholeProgram()
 headless::RunResult runShow(const char* answers, uint32_t frames)
 {
     headless::typeText(answers);
-    frame_loop::onFramePass([frames](uint32_t passes) {
-        if (passes == frames) {
+    headless::onFrame([frames](const headless::Frame& frame) {
+        if (frame.number == frames) {
             headless::typeText(" ");
         }
     });

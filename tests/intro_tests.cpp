@@ -9,7 +9,6 @@
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "tests/support/show_folder.h"
-#include "tools/frame_loop/frame_loop_watch.h"
 
 namespace {
 
@@ -22,11 +21,7 @@ class IntroRun : public ::testing::Test {
         resetProgramState();
         headless::powerOn();
     }
-    void TearDown() override
-    {
-        frame_loop::onFramePass(nullptr);
-        frame_loop::onShowStarts(nullptr);
-    }
+    void TearDown() override { headless::onFrame(nullptr); }
 
     headless::RunResult run() { return headless::run(introMain); }
 
@@ -38,22 +33,22 @@ TEST_F(IntroRun, KeyTypedAheadEndsTheShowAfterExactlyOneFrame)
     headless::typeText("n ");
     const auto result = run();
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(frame_loop::passesDone(), 1u);
+    EXPECT_EQ(headless::framePassesDone(), 1u);
     EXPECT_FALSE(keyPressed()) << "the typed-ahead key was left for the prompt";
 }
 
 TEST_F(IntroRun, ShowRunsUntilAKeyAndDrainsBothHalvesOfAnExtendedKey)
 {
     headless::typeText("n");
-    frame_loop::onFramePass([](uint32_t passes) {
-        if (passes == 5) {
+    headless::onFrame([](const headless::Frame& frame) {
+        if (frame.number == 5) {
             headless::typeExtendedKey(kScanF1);
             headless::typeText("x");
         }
     });
     const auto result = run();
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(frame_loop::passesDone(), 5u);
+    EXPECT_EQ(headless::framePassesDone(), 5u);
     EXPECT_FALSE(keyPressed());
     EXPECT_EQ(headless::videoModeNow(), kModeText80x25);
 }
@@ -67,16 +62,19 @@ TEST_F(IntroRun, StartUpLeavesTheComposedScreenInBlackWithOnlyTheRampsSet)
     headless::powerOn(settings);
     headless::typeText("n ");
     bool looked = false;
-    frame_loop::onShowStarts([&looked] {
+    headless::onFrame([&looked](const headless::Frame& frame) {
+        if (frame.number != 0) {
+            return;
+        }
         looked = true;
         EXPECT_EQ(headless::videoModeNow(), kModeGraphics320x200);
-        const auto* table = headless::colourTable();
+        const auto* table = frame.colours;
         for (int entry = 0; entry < 256; ++entry) {
             const bool ramp = (entry >= 90 && entry <= 114) || (entry >= 150 && entry <= 174);
             const bool black = table[entry][0] == 0 && table[entry][1] == 0 && table[entry][2] == 0;
             EXPECT_EQ(black, !ramp) << "entry " << entry;
         }
-        const uint8_t* screen = headless::frameBuffer();
+        const uint8_t* screen = frame.pixels;
         EXPECT_EQ(screen[320 * 1 + 0], 1);     // the first band row
         EXPECT_EQ(screen[320 * 179 + 30], 0);  // the scroller window
         EXPECT_EQ(screen[320 * 177 + 28], 72); // the window frame
@@ -93,7 +91,7 @@ TEST_F(IntroRun, MissingPictureStopsWithRuntimeError2InGraphicsMode)
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.output.find("Runtime error 002 at "), std::string::npos) << result.output;
     EXPECT_EQ(headless::videoModeNow(), kModeGraphics320x200);
-    EXPECT_EQ(frame_loop::passesDone(), 0u);
+    EXPECT_EQ(headless::framePassesDone(), 0u);
 }
 
 TEST_F(IntroRun, WithoutACardTheMusicFileNeedNotExist)
@@ -106,14 +104,14 @@ TEST_F(IntroRun, WithoutACardTheMusicFileNeedNotExist)
 TEST_F(IntroRun, WithTheDefaultCardTheShowRunsAndEndsNormally)
 {
     headless::typeText("\r\r\r");
-    frame_loop::onFramePass([](uint32_t passes) {
-        if (passes == 140) {
+    headless::onFrame([](const headless::Frame& frame) {
+        if (frame.number == 140) {
             headless::typeText(" ");
         }
     });
     const auto result = run();
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(frame_loop::passesDone(), 140u);
+    EXPECT_EQ(headless::framePassesDone(), 140u);
     EXPECT_NE(result.output.find(" Thanx!"), std::string::npos);
     EXPECT_NE(result.output.find("It is over now!"), std::string::npos);
 }

@@ -17,7 +17,6 @@
 #include "platform/machine/voice/voc_decoder.h"
 #include "platform/pc.h"
 #include "tests/support/show_folder.h"
-#include "tools/frame_loop/frame_loop_watch.h"
 #include "tools/music/joins/join_measure.h"
 
 namespace {
@@ -182,13 +181,13 @@ void runShowWithMusic()
     ShowFolder folder;
     headless::typeText("\r\r\r");
     constexpr uint32_t kFramesToWatch = 1450;
-    frame_loop::onFramePass([](uint32_t passes) {
-        if (passes == kFramesToWatch) {
+    headless::onFrame([](const headless::Frame& frame) {
+        if (frame.number == kFramesToWatch) {
             headless::typeText(" ");
         }
     });
     const headless::RunResult result = headless::run(introMain);
-    frame_loop::onFramePass(nullptr);
+    headless::onFrame(nullptr);
     ASSERT_EQ(result.exitCode, 0) << result.output;
 }
 

@@ -14,7 +14,6 @@
 #include "sound/music.h"
 #include "sound/voice_driver.h"
 #include "tests/support/show_folder.h"
-#include "tools/frame_loop/frame_loop_watch.h"
 
 namespace {
 
@@ -235,13 +234,13 @@ TEST_F(Music, PlayOrderLoopsAndEachBlockStartsAtTheTickAfterThePreviousEnds)
 {
     constexpr size_t kPlays = 2 * 11 + 1;
     headless::typeText("\r\r\r");
-    frame_loop::onFramePass([](uint32_t passes) {
+    headless::onFrame([](const headless::Frame& frame) {
         size_t plays = 0;
         for (const headless::DriverCallRecord& call : headless::driverCalls()) {
             plays += call.function == 6 ? 1 : 0;
         }
         // The frame cap only keeps a broken sequencer from running forever.
-        if (plays == kPlays || passes == 100000) {
+        if (plays == kPlays || frame.number == 100000) {
             headless::typeText(" ");
         }
     });

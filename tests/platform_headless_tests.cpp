@@ -1,5 +1,5 @@
-// The headless PC's control panel: runs to a stop, the machine's events as a
-// watcher hears them, and the frame written as a PNG.
+// The headless PC's control panel: runs to a stop and the frame written as
+// a PNG.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -27,41 +27,6 @@ TEST(HeadlessRun, ReportsTheExitCodeOfTheStop)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.output, "bye");
     EXPECT_FALSE(result.waitedForKeyForever);
-}
-
-// Watchers hear what the machine sees, in order, whatever program runs; the
-// PC makes no frames of them.
-std::vector<headless::MachineEvent> heard;
-bool hearing = false; // the watcher stays for every later test too
-
-void hear(headless::MachineEvent event)
-{
-    if (hearing) {
-        heard.push_back(event);
-    }
-}
-
-TEST(HeadlessRun, WatchersHearTheMachinesEventsInOrderAndStayThroughPowerOn)
-{
-    static const bool added = [] {
-        headless::addMachineWatcher(hear);
-        return true;
-    }();
-    ASSERT_TRUE(added);
-    heard.clear();
-    hearing = true;
-    headless::powerOn();
-    headless::typeText("x");
-    headless::run([] {
-        setVideoMode(kModeGraphics320x200);
-        inRetrace();
-        keyPressed();
-        readKey();
-    });
-    hearing = false;
-    using E = headless::MachineEvent;
-    EXPECT_EQ(heard, (std::vector<E>{E::powerOn, E::runStarts, E::modeSet, E::retracePoll,
-                                     E::keyTest, E::keyRead}));
 }
 
 TEST(HeadlessScreen, TheTextScreenDumpHasTwentyFiveLinesWithoutTrailingSpaces)
@@ -138,7 +103,8 @@ TEST(HeadlessScreen, TheFramePngHoldsThePixelsTheColourTableAndTheAspect)
 
     const std::string path =
         (std::filesystem::temp_directory_path() / "headless-frame-test.png").string();
-    ASSERT_TRUE(headless::writeFramePng(path));
+    ASSERT_TRUE(headless::writeFramePng(
+        path, headless::Frame{0, headless::frameBuffer(), headless::colourTable()}));
     const ReadPng image = readPng(path);
     std::filesystem::remove(path);
 
@@ -168,7 +134,9 @@ TEST(HeadlessScreen, TheFramePngHoldsThePixelsTheColourTableAndTheAspect)
 TEST(HeadlessScreen, AFramePngThatCannotBeWrittenIsReported)
 {
     headless::powerOn();
-    EXPECT_FALSE(headless::writeFramePng("/nonexistent-folder/frame.png"));
+    EXPECT_FALSE(headless::writeFramePng(
+        "/nonexistent-folder/frame.png",
+        headless::Frame{0, headless::frameBuffer(), headless::colourTable()}));
 }
 
 } // namespace

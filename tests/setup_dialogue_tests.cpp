@@ -13,7 +13,6 @@
 #include "sound/voice_driver.h"
 #include "tests/support/show_folder.h"
 #include "textscreens/setup_dialogue.h"
-#include "tools/frame_loop/frame_loop_watch.h"
 
 namespace {
 
@@ -219,7 +218,7 @@ TEST_F(SetupDialogue, ExtendedKeyAtTheIrqQuestionEndsTheShowAfterOneFrame)
     });
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output.substr(0, kWithCard.size()), kWithCard);
-    EXPECT_EQ(frame_loop::passesDone(), 1u);
+    EXPECT_EQ(headless::framePassesDone(), 1u);
     ASSERT_GE(headless::driverCalls().size(), 2u);
     EXPECT_EQ(headless::driverCalls()[1].function, 2);
     EXPECT_EQ(headless::driverCalls()[1].axIn, 7);

@@ -13,7 +13,6 @@
 #include "platform/pc.h"
 #include "sound/music.h"
 #include "tests/support/show_folder.h"
-#include "tools/frame_loop/frame_loop_watch.h"
 #include "vocabulary/arithmetic16.h"
 #include "vocabulary/frame_state.h"
 
@@ -36,7 +35,11 @@ TEST(Soak, AHundredThousandFramesWithSoundKeepTheirRangesAndTheMusicItsBeat)
     std::string fault;
     std::vector<BlockStart> starts;
     uint16_t lastEntry = 0;
-    frame_loop::onFramePass([&](uint32_t passes) {
+    headless::onFrame([&](const headless::Frame& frame) {
+        const uint32_t passes = frame.number;
+        if (passes == 0) {
+            return; // the start-up picture
+        }
         auto note = [&](const std::string& what) {
             if (fault.empty()) {
                 fault = "frame " + std::to_string(passes) + ": " + what;
@@ -71,10 +74,10 @@ TEST(Soak, AHundredThousandFramesWithSoundKeepTheirRangesAndTheMusicItsBeat)
     });
 
     const headless::RunResult result = headless::run(introMain);
-    frame_loop::onFramePass(nullptr);
+    headless::onFrame(nullptr);
 
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(frame_loop::passesDone(), kSoakFrames);
+    EXPECT_EQ(headless::framePassesDone(), kSoakFrames);
     EXPECT_EQ(fault, "");
     EXPECT_NE(result.terminalOutput.find("It is over now!"), std::string::npos);
     EXPECT_EQ(headless::videoModeNow(), kModeText80x25);

@@ -10,7 +10,6 @@
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "tests/support/show_folder.h"
-#include "tools/frame_loop/frame_loop_watch.h"
 #include "vocabulary/frame_state.h"
 
 namespace {
@@ -39,17 +38,18 @@ TEST(WrapRun, TheShowRunsOnPastTheCountersWrapWithItsColoursInPlace)
     headless::typeText("n");
 
     std::array<Colour, 256> atShowStart{};
-    frame_loop::onShowStarts([&atShowStart] {
-        for (int e = 0; e < 256; ++e) {
-            atShowStart[e] = colourOf(e);
-        }
-    });
-
     Fault fault;
     std::array<Colour, 256> atLastFrame{};
     int16_t counterAfterWrap = 0;
     int16_t limitAfterWrap = 0;
-    frame_loop::onFramePass([&](uint32_t passes) {
+    headless::onFrame([&](const headless::Frame& frame) {
+        const uint32_t passes = frame.number;
+        if (passes == 0) {
+            for (int e = 0; e < 256; ++e) {
+                atShowStart[e] = colourOf(e);
+            }
+            return;
+        }
         const bool inRange = barRow >= 1 && barRow <= 28 && barPosition >= 1.0f &&
                              barPosition <= 28.0f && barSize >= 0 && barSize <= 19 &&
                              revealLimit <= 170 && (frameCounter >= 0 || revealLimit >= -999);
@@ -72,11 +72,10 @@ TEST(WrapRun, TheShowRunsOnPastTheCountersWrapWithItsColoursInPlace)
     });
 
     const headless::RunResult result = headless::run(introMain);
-    frame_loop::onFramePass(nullptr);
-    frame_loop::onShowStarts(nullptr);
+    headless::onFrame(nullptr);
 
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(frame_loop::passesDone(), kLastFrame);
+    EXPECT_EQ(headless::framePassesDone(), kLastFrame);
     EXPECT_EQ(fault.what, "") << "in frame " << fault.frame;
     EXPECT_EQ(counterAfterWrap, -32768);
     EXPECT_EQ(limitAfterWrap, -768);

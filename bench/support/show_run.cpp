@@ -6,7 +6,6 @@
 
 #include "driver/program_state.h"
 #include "platform/pc.h"
-#include "tools/frame_loop/frame_loop_watch.h"
 
 namespace bench {
 
@@ -25,7 +24,11 @@ headless::RunResult runShow(std::string_view keys, uint32_t frames,
     resetProgramState();
     headless::powerOn();
     headless::typeText(keys);
-    frame_loop::onFramePass([&](uint32_t passes) {
+    headless::onFrame([&](const headless::Frame& frame) {
+        const uint32_t passes = frame.number;
+        if (passes == 0) {
+            return; // the start-up picture
+        }
         if (eachPass) {
             eachPass(passes);
         }
@@ -34,10 +37,10 @@ headless::RunResult runShow(std::string_view keys, uint32_t frames,
         }
     });
     headless::RunResult result = headless::run(introMain);
-    frame_loop::onFramePass(nullptr);
-    if (result.exitCode != 0 || frame_loop::passesDone() != frames) {
+    headless::onFrame(nullptr);
+    if (result.exitCode != 0 || headless::framePassesDone() != frames) {
         std::fprintf(stderr, "the intro ended with code %d after %u frames, not 0 after %u\n",
-                     result.exitCode, frame_loop::passesDone(), frames);
+                     result.exitCode, headless::framePassesDone(), frames);
         std::exit(1);
     }
     return result;

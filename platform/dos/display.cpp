@@ -64,6 +64,6 @@ void dacWrite(uint8_t component)
 
 bool inRetrace()
 {
-    dos::noteShowEvent(dos::ShowEvent::retracePoll);
+    dos::noteShowEvent(ProgramEvent::retracePoll);
     return (in(kInputStatusPort)&kVerticalRetraceBit) != 0;
 }

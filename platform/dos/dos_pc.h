@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/frame_pass_rule.h"
 #include "platform/pc.h"
 
 namespace dos {
@@ -29,9 +30,8 @@ uint16_t programSegment();
 // intro, CAPTURE.COM runs it and records frames.
 void runProgram();
 
-// The moments CAPTURE.COM watches, as the headless PC names them.
-enum class ShowEvent : uint8_t { retracePoll, keyTest, keyRead };
-void noteShowEvent(ShowEvent event);
+// The moments CAPTURE.COM watches (frame_pass_rule.h).
+void noteShowEvent(ProgramEvent event);
 
 // The mode the display was last switched to.
 extern uint8_t videoMode;

@@ -9,6 +9,6 @@ void runProgram()
     introMain();
 }
 
-void noteShowEvent(ShowEvent) {}
+void noteShowEvent(ProgramEvent) {}
 
 } // namespace dos

@@ -144,7 +144,7 @@ void ctrlBreakCheck()
 
 bool keyPressed()
 {
-    dos::noteShowEvent(dos::ShowEvent::keyTest);
+    dos::noteShowEvent(ProgramEvent::keyTest);
     return scanCodePending || keyWaiting();
 }
 
@@ -152,7 +152,7 @@ bool keyPressed()
 // the program waits.
 uint8_t readKey()
 {
-    dos::noteShowEvent(dos::ShowEvent::keyRead);
+    dos::noteShowEvent(ProgramEvent::keyRead);
     for (;;) {
         dos::ctrlBreakCheck();
         if (scanCodePending) {

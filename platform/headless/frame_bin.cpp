@@ -1,4 +1,4 @@
-// The graphics screen as raw bytes, in the form CAPTURE.COM saves on the DOS
+// A frame as raw bytes, in the form CAPTURE.COM saves on the DOS
 // PC, so the two PCs' frames compare with cmp.
 #include <cstdio>
 #include <string>
@@ -7,21 +7,21 @@
 
 namespace headless {
 
-bool writeFrameBin(const std::string& path)
+bool writeFrameBin(const std::string& path, const Frame& frame)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return false;
     }
-    const bool written = writeFrameBin(file);
+    const bool written = writeFrameBin(file, frame);
     return std::fclose(file) == 0 && written;
 }
 
-bool writeFrameBin(std::FILE* file)
+bool writeFrameBin(std::FILE* file, const Frame& frame)
 {
     constexpr size_t kShownBytes = 64000;
-    bool written = std::fwrite(frameBuffer(), 1, kShownBytes, file) == kShownBytes;
-    written = written && std::fwrite(colourTable(), 3, 256, file) == 256;
+    bool written = std::fwrite(frame.pixels, 1, kShownBytes, file) == kShownBytes;
+    written = written && std::fwrite(frame.colours, 3, 256, file) == 256;
     return std::fflush(file) == 0 && written;
 }
 

@@ -1,11 +1,10 @@
-// The graphics screen as an indexed PNG, palette and all.
+// A frame as an indexed PNG, palette and all.
 #include <csetjmp>
 #include <cstdio>
 #include <png.h>
 #include <string>
 
 #include "platform/headless/headless.h"
-#include "platform/machine/machine.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ png_byte widened(uint8_t component)
     return static_cast<png_byte>((component << 2) | (component >> 4));
 }
 
-bool writePng(std::FILE* file)
+bool writePng(std::FILE* file, const headless::Frame& frame)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) {
@@ -39,15 +38,16 @@ bool writePng(std::FILE* file)
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
     for (int entry = 0; entry < 256; ++entry) {
-        palette[entry].red = widened(machine::colourTable[entry][0]);
-        palette[entry].green = widened(machine::colourTable[entry][1]);
-        palette[entry].blue = widened(machine::colourTable[entry][2]);
+        palette[entry].red = widened(frame.colours[entry][0]);
+        palette[entry].green = widened(frame.colours[entry][1]);
+        palette[entry].blue = widened(frame.colours[entry][2]);
     }
     png_set_PLTE(png, info, palette, 256);
     png_set_pHYs(png, info, kPixelsPerUnitAcross, kPixelsPerUnitDown, PNG_RESOLUTION_UNKNOWN);
     png_bytep rows[kHeight];
     for (int y = 0; y < kHeight; ++y) {
-        rows[y] = machine::videoWindow + y * kWidth;
+        // libpng's rows are not const, but writing only reads them.
+        rows[y] = const_cast<png_bytep>(frame.pixels + y * kWidth);
     }
     png_set_rows(png, info, rows);
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
@@ -59,19 +59,19 @@ bool writePng(std::FILE* file)
 
 namespace headless {
 
-bool writeFramePng(const std::string& path)
+bool writeFramePng(const std::string& path, const Frame& frame)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return false;
     }
-    const bool written = writeFramePng(file);
+    const bool written = writeFramePng(file, frame);
     return std::fclose(file) == 0 && written;
 }
 
-bool writeFramePng(std::FILE* file)
+bool writeFramePng(std::FILE* file, const Frame& frame)
 {
-    return writePng(file) && std::fflush(file) == 0 && std::ferror(file) == 0;
+    return writePng(file, frame) && std::fflush(file) == 0 && std::ferror(file) == 0;
 }
 
 } // namespace headless

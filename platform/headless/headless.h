@@ -34,7 +34,7 @@ struct PowerOnSettings {
 
 // Resets the whole PC (display, colour table, text screen, keyboard, memory,
 // files, virtual clock, audio) to the given state. The key-read observer is
-// removed and the retrace runs free; the machine's watchers stay.
+// removed and the retrace runs free.
 void powerOn(const PowerOnSettings& settings = {});
 
 // Until the next power-on, the display ROM draws codes 0..127 with another
@@ -59,22 +59,22 @@ void holdRetrace(bool held);
 // remove.
 void onKeyRead(std::function<void(uint32_t reads)> observer);
 
-// What the machine sees the program do, as it happens. The PC knows nothing
-// of the program's shape; a watcher that does (the frame-loop watch beside
-// intro-capture) makes sense of these.
-enum class MachineEvent : uint8_t {
-    powerOn,     // powerOn has reset the machine
-    runStarts,   // run is about to start the program
-    modeSet,     // setVideoMode has set a mode; videoModeNow tells which
-    retracePoll, // the program polls the retrace bit
-    keyTest,     // keyPressed is called, before it looks at the buffer
-    keyRead,     // readKey is called, before it looks at the buffer
+// A finished frame, as the frame-pass rule (platform/frame_pass_rule.h)
+// finds it: frame 0 is the start-up picture, when the show starts; frame k
+// the picture after the frame loop's pass k, right before the loop tests for
+// a key. Keys typed inside the observer are seen by that very test.
+struct Frame {
+    uint32_t number;
+    const uint8_t* pixels;       // the display window, 64,000 shown bytes
+    const uint8_t (*colours)[3]; // 256 entries, 6-bit components
 };
 
-// Adds a watcher that sees every event from now on, in order; watchers stay
-// through power-on. Keys typed inside a watcher are seen by the very test or
-// read it hears of.
-void addMachineWatcher(void (*watcher)(MachineEvent event));
+// Called with each finished frame of every run; power-on removes it, as
+// does nullptr.
+void onFrame(std::function<void(const Frame& frame)> observer);
+
+// Passes of the frame loop done so far in this run.
+uint32_t framePassesDone();
 
 struct RunResult {
     int exitCode = -1;
@@ -104,19 +104,18 @@ uint8_t videoModeNow();
 const uint8_t* frameBuffer();      // 65536 bytes
 const uint8_t (*colourTable())[3]; // 256 entries, 6-bit components
 
-// The graphics screen (the first 64,000 bytes of the display window) as an
-// 8-bit indexed PNG whose palette is the colour table, each 6-bit component
-// c widened to (c << 2) | (c >> 4), with the 5:6 pixel aspect of 320x200 on
-// a 4:3 screen. False when the file cannot be written. Into a stream: what
-// it writes, flushed, without closing it.
-bool writeFramePng(const std::string& path);
-bool writeFramePng(std::FILE* file);
+// A frame as an 8-bit indexed PNG whose palette is its colour table, each
+// 6-bit component c widened to (c << 2) | (c >> 4), with the 5:6 pixel
+// aspect of 320x200 on a 4:3 screen. False when the file cannot be written.
+// Into a stream: what it writes, flushed, without closing it.
+bool writeFramePng(const std::string& path, const Frame& frame);
+bool writeFramePng(std::FILE* file, const Frame& frame);
 
-// The 64,000 shown bytes of the display window, then the colour table as
-// 768 bytes (red, green, blue of entry 0 first, each 0..63): the form of
-// CAPTURE.COM's FRAME.BIN on the DOS PC. False when it cannot be written.
-bool writeFrameBin(const std::string& path);
-bool writeFrameBin(std::FILE* file);
+// A frame's 64,000 shown bytes, then its colour table as 768 bytes (red,
+// green, blue of entry 0 first, each 0..63): the form of CAPTURE.COM's
+// FRAME.BIN on the DOS PC. False when it cannot be written.
+bool writeFrameBin(const std::string& path, const Frame& frame);
+bool writeFrameBin(std::FILE* file, const Frame& frame);
 
 // Virtual time since power-on.
 uint64_t nowNanoseconds();

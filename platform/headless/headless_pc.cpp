@@ -4,8 +4,9 @@
 #include <functional>
 #include <string>
 #include <utility>
-#include <vector>
 
+#include "platform/frame_pass_rule.h"
+#include "platform/headless/frame_loop_watch.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_state.h"
 #include "platform/headless/voice_recorder_feed.h"
@@ -26,36 +27,12 @@ uint32_t keyReads = 0;
 std::string transcript;
 std::string terminalTranscript;
 
-// Kept in a function so that a watcher may sign on before main.
-std::vector<void (*)(headless::MachineEvent)>& machineWatchers()
+void watchProgram(ProgramEvent event)
 {
-    static std::vector<void (*)(headless::MachineEvent)> watchers;
-    return watchers;
-}
-
-void tellWatchers(headless::MachineEvent event)
-{
-    for (auto* watcher : machineWatchers()) {
-        watcher(event);
+    if (event == ProgramEvent::keyRead && keyReadObserver) {
+        keyReadObserver(++keyReads);
     }
-}
-
-void watchProgram(machine::ProgramEvent event)
-{
-    switch (event) {
-    case machine::ProgramEvent::retracePoll:
-        tellWatchers(headless::MachineEvent::retracePoll);
-        break;
-    case machine::ProgramEvent::keyTest:
-        tellWatchers(headless::MachineEvent::keyTest);
-        break;
-    case machine::ProgramEvent::keyRead:
-        if (keyReadObserver) {
-            keyReadObserver(++keyReads);
-        }
-        tellWatchers(headless::MachineEvent::keyRead);
-        break;
-    }
+    headless::frame_loop::see(event);
 }
 
 void recordConsole(uint8_t character)
@@ -92,7 +69,7 @@ void powerOn(const PowerOnSettings& settings)
     machine::programEventTap = watchProgram;
     machine::consoleTap = recordConsole;
     machine::driverCallTap = headless::recorder::watchDriverCall;
-    tellWatchers(MachineEvent::powerOn);
+    frame_loop::powerOn();
 }
 
 void holdRetrace(bool held)
@@ -110,15 +87,10 @@ void onKeyRead(std::function<void(uint32_t reads)> observer)
     keyReadObserver = std::move(observer);
 }
 
-void addMachineWatcher(void (*watcher)(MachineEvent event))
-{
-    machineWatchers().push_back(watcher);
-}
-
 RunResult run(void (*program)())
 {
     startRun();
-    tellWatchers(MachineEvent::runStarts);
+    frame_loop::runStarts();
     RunResult result;
     try {
         program();
@@ -143,10 +115,7 @@ RunResult run(void (*program)())
 
 namespace machine {
 
-void displayModeChanged(uint8_t)
-{
-    tellWatchers(headless::MachineEvent::modeSet);
-}
+void displayModeChanged(uint8_t) {}
 
 void displayRetraceBegins() {}
 

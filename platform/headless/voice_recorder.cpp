@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/headless/headless.h"
 #include "platform/headless/voice_recorder_feed.h"
 
 namespace {
@@ -22,12 +23,6 @@ uint64_t heardForgotten = 0;
 size_t blockEndsForgotten = 0;
 uint32_t heardRate = 0;
 headless::SoundCardSettings cardSettings;
-uint32_t (*recordStamp)() = nullptr;
-
-uint32_t stampNow()
-{
-    return recordStamp != nullptr ? recordStamp() : 0;
-}
 
 void putLittleEndian(uint8_t* at, uint32_t value, int bytes)
 {
@@ -58,14 +53,14 @@ void watchDriverCall(const FarCallRegisters& given, uint16_t& axOut)
     if (given.bx == kInitialise && cardSettings.initResultAx != 0) {
         axOut = cardSettings.initResultAx;
     }
-    calls.push_back(
-        DriverCallRecord{stampNow(), given.bx, given.ax, given.cx, given.dx, given.esDi, axOut});
+    calls.push_back(DriverCallRecord{headless::framePassesDone(), given.bx, given.ax, given.cx,
+                                     given.dx, given.esDi, axOut});
     logOrder.push_back(LogEntry::call);
 }
 
 void noteBlockEnd(uint64_t timeNanoseconds)
 {
-    blockEndings.push_back(BlockEndRecord{stampNow(), timeNanoseconds});
+    blockEndings.push_back(BlockEndRecord{headless::framePassesDone(), timeNanoseconds});
     logOrder.push_back(LogEntry::blockEnd);
 }
 
@@ -99,11 +94,6 @@ const headless::SoundCardSettings& card()
 } // namespace headless::recorder
 
 namespace headless {
-
-void stampRecordsWith(uint32_t (*stamp)())
-{
-    recordStamp = stamp;
-}
 
 const std::vector<DriverCallRecord>& driverCalls()
 {

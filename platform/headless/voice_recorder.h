@@ -14,15 +14,13 @@
 
 namespace headless {
 
-// Each record below carries the stamp that a watcher of the program gives
-// at the moment (the frame-loop watch: the frame passes done); 0 without
-// one. Kept through power-on.
-void stampRecordsWith(uint32_t (*stamp)());
+// Each record below carries the frame passes done at the moment
+// (framePassesDone in headless.h).
 
 // One far call into the voice driver, with the registers it got and the AX
 // it gave back.
 struct DriverCallRecord {
-    uint32_t frame; // the stamp
+    uint32_t frame; // the passes done
     uint16_t function;
     uint16_t axIn, cx, dx;
     FarPointer esDi;
@@ -31,10 +29,10 @@ struct DriverCallRecord {
 const std::vector<DriverCallRecord>& driverCalls();
 
 // A block's last sample has been heard and the status word went 0: the
-// stamp when the machine's clock got there, and the moment the last sample
-// ended.
+// passes done when the machine's clock got there, and the moment the last
+// sample ended.
 struct BlockEndRecord {
-    uint32_t frame; // the stamp
+    uint32_t frame; // the passes done
     uint64_t timeNanoseconds;
 };
 const std::vector<BlockEndRecord>& blockEnds();

@@ -34,7 +34,7 @@ bool breakNoted = false;
 
 bool paused = false;
 
-void tap(machine::ProgramEvent event)
+void tap(ProgramEvent event)
 {
     if (machine::programEventTap != nullptr) {
         machine::programEventTap(event);
@@ -116,14 +116,14 @@ void armCtrlBreak()
 
 bool keyPressed()
 {
-    tap(machine::ProgramEvent::keyTest);
+    tap(ProgramEvent::keyTest);
     machine::keyboardPoll();
     return scanCodePending || keysWaiting > 0;
 }
 
 uint8_t readKey()
 {
-    tap(machine::ProgramEvent::keyRead);
+    tap(ProgramEvent::keyRead);
     for (;;) {
         machine::ctrlBreakCheck();
         if (scanCodePending) {

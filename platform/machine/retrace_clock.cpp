@@ -81,7 +81,7 @@ void holdRetrace(bool held)
 bool inRetrace()
 {
     if (machine::programEventTap != nullptr) {
-        machine::programEventTap(machine::ProgramEvent::retracePoll);
+        machine::programEventTap(ProgramEvent::retracePoll);
     }
     serviceIfClockMoved();
     const uint64_t at = machine::busAccessNanoseconds();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/frame_pass_rule.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/refresh_timing.h"
 
@@ -101,13 +102,8 @@ uint8_t* conventionalMemorySpan(uint32_t linear, uint32_t bytes);
 // ---------------------------------------------------------------------------
 // Meters for a machine that watches the program
 
-enum class ProgramEvent : uint8_t {
-    retracePoll, // inRetrace is called
-    keyTest,     // keyPressed is called, before it looks at the buffer
-    keyRead,     // readKey is called, before it looks at the buffer
-};
-
 // Each is nullptr unless a machine installs one; power-on keeps them.
+// What the program does that tells where it is in its frame loop.
 extern void (*programEventTap)(ProgramEvent event);
 // Every character the program writes through the console, in any mode.
 extern void (*consoleTap)(uint8_t character);

@@ -1,19 +1,16 @@
-// What the web PC sees of the program's progress, counted by the rules of
-// intro-capture's frame-loop watch (tools/frame_loop), so that the test
-// hook's frame N is intro-capture's frame N: the show starts with the first
-// retrace poll in mode 13h, and a frame pass ends with each key test in mode
-// 13h, until shutdown reads a key there.
+// What the web PC sees of the program's progress, counted by the frame-pass
+// rule (platform/frame_pass_rule.h) as the headless PC counts it, so that
+// the test hook's frame N is intro-capture's frame N.
 #include <cstdint>
 
+#include "platform/frame_pass_rule.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/wiring.h"
 #include "platform/web/web_pc.h"
 
 namespace {
 
-bool showHasStarted = false;
-bool keyReadInGraphics = false;
-uint32_t framePasses = 0;
+FramePassRule rule;
 
 uint32_t passesAtLastRefresh = 0;
 bool anyRefreshSinceShowStart = false;
@@ -21,27 +18,17 @@ uint32_t refreshes = 0;
 uint32_t twoPassRefreshes = 0;
 uint32_t emptyRefreshes = 0;
 
-void watch(machine::ProgramEvent event)
+void watch(ProgramEvent event)
 {
-    if (machine::videoMode != kModeGraphics320x200) {
+    switch (rule.see(event, machine::videoMode == kModeGraphics320x200)) {
+    case FramePassRule::Step::none:
         return;
-    }
-    switch (event) {
-    case machine::ProgramEvent::retracePoll:
-        if (!showHasStarted) {
-            showHasStarted = true;
-            web_pc::frameReached(0);
-        }
-        break;
-    case machine::ProgramEvent::keyTest:
-        if (!keyReadInGraphics) {
-            ++framePasses;
-            web_pc::frameReached(framePasses);
-        }
-        break;
-    case machine::ProgramEvent::keyRead:
-        keyReadInGraphics = true;
-        break;
+    case FramePassRule::Step::showStarts:
+        web_pc::frameReached(0);
+        return;
+    case FramePassRule::Step::passEnds:
+        web_pc::frameReached(rule.passesDone());
+        return;
     }
 }
 
@@ -56,24 +43,24 @@ void watchProgram()
 
 uint32_t framePassesDone()
 {
-    return framePasses;
+    return rule.passesDone();
 }
 
 bool showStarted()
 {
-    return showHasStarted;
+    return rule.showStarted();
 }
 
 // Each refresh of the show carries exactly one pass: the frame step waits
 // for its retrace and the key test follows the upload.
 void refreshBegan()
 {
-    if (!showHasStarted || keyReadInGraphics) {
+    if (!rule.showStarted() || rule.shutdownBegun()) {
         return;
     }
     ++refreshes;
     if (anyRefreshSinceShowStart) {
-        const uint32_t passes = framePasses - passesAtLastRefresh;
+        const uint32_t passes = rule.passesDone() - passesAtLastRefresh;
         if (passes == 0) {
             ++emptyRefreshes;
         } else if (passes > 1) {
@@ -81,7 +68,7 @@ void refreshBegan()
         }
     }
     anyRefreshSinceShowStart = true;
-    passesAtLastRefresh = framePasses;
+    passesAtLastRefresh = rule.passesDone();
 }
 
 uint32_t refreshesWithTwoPasses()

@@ -23,7 +23,6 @@
 #include "tools/capture/show_video.h"
 #include "tools/capture/standard_streams.h"
 #include "tools/capture/unfinished_outputs.h"
-#include "tools/frame_loop/frame_loop_watch.h"
 
 namespace {
 
@@ -46,32 +45,32 @@ struct FrameWriter {
     std::string failure;
     GifFile* gif = nullptr;
 
-    void frameDone(uint32_t frame)
+    void frameDone(const headless::Frame& frame)
     {
-        if (!settings.snaps.contains(frame) || !failure.empty()) {
+        if (!settings.snaps.contains(frame.number) || !failure.empty()) {
             return;
         }
-        if (gif != nullptr &&
-            !gif->addFrame(headless::frameBuffer(), headless::colourTable(), failure)) {
+        if (gif != nullptr && !gif->addFrame(frame.pixels, frame.colours, failure)) {
             return;
         }
         write(settings.pngFolder, frame, "png", headless::writeFramePng);
         write(settings.binFolder, frame, "bin", headless::writeFrameBin);
     }
 
-    void write(const std::string& folder, uint32_t frame, const char* extension,
-               bool (*writeFrame)(std::FILE* file))
+    void write(const std::string& folder, const headless::Frame& frame, const char* extension,
+               bool (*writeFrame)(std::FILE* file, const headless::Frame& frame))
     {
         if (folder.empty() || !failure.empty()) {
             return;
         }
         char name[32];
-        std::snprintf(name, sizeof name, "frame-%06u.%s", static_cast<unsigned>(frame), extension);
+        std::snprintf(name, sizeof name, "frame-%06u.%s", static_cast<unsigned>(frame.number),
+                      extension);
         OutputFile file;
         if (!file.open((std::filesystem::path(folder) / name).string(), failure)) {
             return;
         }
-        if (!writeFrame(file.stream())) {
+        if (!writeFrame(file.stream(), frame)) {
             failure = file.failure(errno);
             return;
         }
@@ -216,8 +215,8 @@ int main(int argc, char** argv)
         }
     };
     uint32_t framesShown = 0;
-    const auto recordFrame = [&](uint32_t frame) {
-        framesShown = frame + 1;
+    headless::onFrame([&](const headless::Frame& frame) {
+        framesShown = frame.number + 1;
         frames.frameDone(frame);
         if (video != nullptr && frames.failure.empty() &&
             !video->frameDone(frame, soundEnabled, frames.failure)) {
@@ -227,15 +226,14 @@ int main(int argc, char** argv)
             endShow();
         }
         if (writesFrames) {
-            progress.frameDone(frame + 1);
+            progress.frameDone(frame.number + 1);
         }
-    };
-    frame_loop::onShowStarts([&] { recordFrame(0); });
-    frame_loop::onFramePass([&](uint32_t passes) {
-        recordFrame(passes);
+        if (frame.number == 0) {
+            return; // the start-up picture
+        }
         const bool lastFrame = oneMusicPass && soundEnabled
                                    ? headless::blockEndCount() >= PlaySequence[0]
-                                   : passes == settings.frames;
+                                   : frame.number == settings.frames;
         if (lastFrame) {
             endShow();
         }

@@ -71,25 +71,25 @@ bool ShowVideo::addSilenceTo(uint64_t end, std::string& why)
     return file_->addAudio(silence, why);
 }
 
-bool ShowVideo::frameDone(uint32_t frame, bool withSound, std::string& why)
+bool ShowVideo::frameDone(const headless::Frame& frame, bool withSound, std::string& why)
 {
-    if (frame == 1) {
+    if (frame.number == 1) {
         startRefresh_ = refreshAt(headless::nowNanoseconds()) - 1;
     }
-    framesDone_ = frame + 1;
-    if (file_ == nullptr && frame >= 1 && !openWhenRateKnown(withSound, why)) {
+    framesDone_ = frame.number + 1;
+    if (file_ == nullptr && frame.number >= 1 && !openWhenRateKnown(withSound, why)) {
         return false;
     }
     if (file_ == nullptr) {
         auto held = std::make_unique<HeldFrame>();
-        std::memcpy(held->pixels, headless::frameBuffer(), sizeof held->pixels);
-        std::memcpy(held->colours, headless::colourTable(), sizeof held->colours);
+        std::memcpy(held->pixels, frame.pixels, sizeof held->pixels);
+        std::memcpy(held->colours, frame.colours, sizeof held->colours);
         held_.push_back(std::move(held));
         return true;
     }
     // Without sound, the silence goes in with each frame: the file's
     // writer holds the pictures until the sound beside them has come.
-    return file_->addFrame(headless::frameBuffer(), headless::colourTable(), why) &&
+    return file_->addFrame(frame.pixels, frame.colours, why) &&
            (withSound ? addAvailableSound(UINT64_MAX, why)
                       : addSilenceTo(tickAtRefresh(framesDone_, settings_.audioRateHz), why));
 }

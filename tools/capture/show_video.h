@@ -12,15 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless.h"
 #include "tools/capture/video_file.h"
 
 class ShowVideo {
   public:
     explicit ShowVideo(const VideoSettings& settings) : settings_(settings) {}
 
-    // Called at the show's start (frame 0) and after each pass (frame k),
-    // with whether the show has sound. False, with why, once writing failed.
-    bool frameDone(uint32_t frame, bool withSound, std::string& why);
+    // Called with each frame as it is finished, with whether the show has
+    // sound. False, with why, once writing failed.
+    bool frameDone(const headless::Frame& frame, bool withSound, std::string& why);
 
     // After the program has stopped: the sound up to the end of the last
     // frame, then the file under its final name.

@@ -11,13 +11,13 @@
 // and types a space after the pass of frame N (at least 1), so the show ends
 // as intro-capture's --frames N ends it. The exit code is the intro's.
 //
-// Frames are counted by the frame-loop watch's rules: start-up is done at
-// the first retrace poll in mode 13h, a pass ends at each key test in mode
-// 13h, and once a key has been read in mode 13h shutdown has begun.
+// Frames are counted by the frame-pass rule (platform/frame_pass_rule.h),
+// as the headless PC counts them.
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/dos/dos_pc.h"
+#include "platform/frame_pass_rule.h"
 #include "platform/key_script.h"
 #include "platform/keyboard_layout.h"
 #include "platform/pc.h"
@@ -35,9 +35,7 @@ constexpr uint16_t kDacReadIndexPort = 0x3C7;
 constexpr uint16_t kDacDataPort = 0x3C9;
 
 uint32_t frameToSave = 1;
-uint32_t passes = 0;
-bool showStarted = false;
-bool keyReadInGraphics = false;
+FramePassRule rule;
 
 uint8_t colourTable[256 * 3];
 uint8_t commandTail[127];
@@ -218,35 +216,24 @@ void runProgram()
     introMain();
 }
 
-void noteShowEvent(ShowEvent event)
+void noteShowEvent(ProgramEvent event)
 {
-    if (!inGraphicsMode()) {
-        return;
-    }
-    switch (event) {
-    case ShowEvent::retracePoll:
-        if (!showStarted) {
-            showStarted = true;
-            saveFont();
-            if (frameToSave == 0) {
-                saveFrame();
-            }
-        }
+    switch (rule.see(event, inGraphicsMode())) {
+    case FramePassRule::Step::none:
         break;
-    case ShowEvent::keyTest:
-        if (keyReadInGraphics) {
-            break;
-        }
-        ++passes;
-        if (passes == frameToSave) {
+    case FramePassRule::Step::showStarts:
+        saveFont();
+        if (frameToSave == 0) {
             saveFrame();
         }
-        if (passes == (frameToSave == 0 ? 1 : frameToSave)) {
+        break;
+    case FramePassRule::Step::passEnds:
+        if (rule.passesDone() == frameToSave) {
+            saveFrame();
+        }
+        if (rule.passesDone() == (frameToSave == 0 ? 1 : frameToSave)) {
             typeKey(' ', keyboard_layout::scan::kSpace);
         }
-        break;
-    case ShowEvent::keyRead:
-        keyReadInGraphics = true;
         break;
     }
 }
