@@ -19,16 +19,21 @@ namespace {
 
 constexpr unsigned int kGlRenderer = 0x1F01; // GL_RENDERER
 
-// A renderer can claim acceleration while the GL under it is Mesa's
-// software rasteriser, as on a virtual X server.
-bool rendererIsSoftware(SDL_Renderer* renderer)
+// Whether SDL made a renderer for graphics hardware, not its own one, which
+// draws with the processor into the window's pixels.
+bool rendererIsAccelerated(SDL_Renderer* renderer)
 {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
-        (info.flags & SDL_RENDERER_ACCELERATED) == 0) {
-        return true;
-    }
-    if (std::strncmp(info.name, "opengl", 6) != 0) {
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0 &&
+           (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+}
+
+// An accelerated renderer's GL can itself be Mesa's software rasteriser, as
+// on a virtual X server.
+bool glIsSoftware(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
         return false;
     }
     using GetString = const unsigned char* (*)(unsigned int);
@@ -203,7 +208,12 @@ std::unique_ptr<Presenter> makeHardwarePresenter(SDL_Window* window, bool evenOn
     if (renderer == nullptr) {
         return nullptr;
     }
-    if (!evenOnSoftwareGl && rendererIsSoftware(renderer)) {
+    if (!rendererIsAccelerated(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        SDL_SetError("SDL's renderer draws with the processor");
+        return nullptr;
+    }
+    if (!evenOnSoftwareGl && glIsSoftware(renderer)) {
         SDL_DestroyRenderer(renderer);
         return nullptr;
     }

@@ -269,6 +269,19 @@ void handle(const SDL_Event& event)
     }
 }
 
+// False, with what failed as SDL's error, and SDL's own reason after it.
+bool failedFor(const char* what)
+{
+    char reason[256];
+    SDL_strlcpy(reason, SDL_GetError(), sizeof reason);
+    if (reason[0] == '\0') {
+        SDL_SetError("%s", what);
+    } else {
+        SDL_SetError("%s (%s)", what, reason);
+    }
+    return false;
+}
+
 // The presenter the options ask for, on the window, which it may make anew;
 // false, with SDL's error saying why, when it cannot draw there.
 bool choosePresenter(PresenterChoice choice)
@@ -279,10 +292,7 @@ bool choosePresenter(PresenterChoice choice)
             return true;
         }
         if (choice == PresenterChoice::hardware) {
-            char reason[256];
-            SDL_strlcpy(reason, SDL_GetError(), sizeof reason);
-            SDL_SetError("no renderer through the graphics hardware (%s)", reason);
-            return false;
+            return failedFor("no renderer through the graphics hardware");
         }
         // GL emulated in software would cost many times what scaling the
         // pixels ourselves does; a fresh window, with no GL attached, takes
@@ -300,7 +310,7 @@ bool choosePresenter(PresenterChoice choice)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     presenter = makeSoftwarePresenter(window);
-    return presenter != nullptr;
+    return presenter != nullptr || failedFor("no pixels to draw the window into");
 }
 
 } // namespace
