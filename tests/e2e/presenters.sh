@@ -1,0 +1,269 @@
+#!/usr/bin/env bash
+# The window's two presenters end to end on a virtual X server: the graphics
+# hardware's (chosen by --presenter hardware, so that it runs on the GL that
+# Mesa emulates on the processor) and the processor's. Each is held by the
+# Pause key near frame 300 and must show that frame of intro-capture at every
+# source pixel's centre, at 4:3 in the window, after a resize and in full
+# screen, with black all round; the hardware one accounts for every refresh
+# as shown or never shown, and where SDL has no renderer for it, it is one
+# line and exit 1. Exits 77 when a tool it needs or the GL is missing.
+#
+# Usage: presenters.sh RUN_FOLDER   (with intro, intro-capture and the data)
+set -u
+
+if [ $# -ne 1 ] || [ ! -x "$1/intro" ] || [ ! -x "$1/intro-capture" ]; then
+    echo "usage: $0 RUN_FOLDER (with intro and intro-capture built in it)" >&2
+    exit 2
+fi
+run_folder=$(cd "$1" && pwd)
+# shellcheck source=SCRIPTDIR/../../scripts/x_session.sh
+source "$(dirname "$0")/../../scripts/x_session.sh"
+
+skip_unless_installed Xvfb tmux xdotool import convert ffmpeg
+
+work=$(mktemp -d)
+socket="intro-presenters-$$"
+cleanup() {
+    tmux -L "$socket" kill-server >/dev/null 2>&1
+    stop_private_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+screen_width=1280
+screen_height=1024
+if ! start_private_xvfb "${screen_width}x${screen_height}x24" "$work/xvfb.log"; then
+    echo "FAIL: Xvfb did not start" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
+
+failures=0
+pass() { echo "ok - $1"; }
+fail() {
+    echo "FAIL - $1: $2"
+    failures=$((failures + 1))
+}
+
+# The show runs in a folder of its own, where its screenshots land.
+show="$work/show"
+mkdir -p "$show"
+cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$run_folder/music" "$show/"
+
+# intro-capture's first 400 frames (5.7 s) with no sound card: the raw
+# colour indices and table of each, to find a screenshot's frame by.
+(cd "$show" && "$run_folder/intro-capture" --keys n --frames 400 --png "$work/frames" \
+    --snap 1-400 >/dev/null) || {
+    echo "FAIL: intro-capture fails" >&2
+    exit 1
+}
+ffmpeg -v error -pattern_type glob -i "$work/frames/*.png" -f rawvideo -pix_fmt pal8 - |
+    split -b 65024 -d -a 4 - "$work/frame."
+(cd "$work" && md5sum frame.* >sums)
+
+# The show's frame that a screenshot of the display (intro-NNNN.png) holds,
+# or nothing.
+frame_of() {
+    local sum frame
+    sum=$(ffmpeg -v error -i "$1" -f rawvideo -pix_fmt pal8 - | md5sum | cut -c1-32)
+    frame=$(grep "^$sum " "$work/sums" | head -1 | sed 's/.*frame\.//')
+    [ -n "$frame" ] && echo $((10#$frame + 1))
+}
+
+# How a shot of the window stands against the show's frame N, the picture
+# in the rectangle WIDTHxHEIGHT+X+Y: the window's pixel under each source
+# pixel's centre against the frame's colour, as "MOST BEYOND2 OUTSIDE": the
+# largest difference of a channel, how many channels differ by more than 2,
+# and the brightest channel outside the rectangle (0 for black borders).
+picture_against_frame() {
+    local shot=$1 frame=$2 rect=$3
+    local width=${rect%%x*} rest=${rect#*x}
+    local height=${rest%%+*} place=${rest#*+}
+    local x=${place%%+*} y=${place#*+}
+    convert "$work/frames/frame-$(printf %06d "$frame").png" -depth 8 "rgb:$work/want.rgb"
+    convert "$shot" -crop "$rect" +repage -sample '320x200!' -depth 8 "rgb:$work/got.rgb"
+    local outside
+    outside=$(convert "$shot" -fill black -draw "rectangle $x,$y $((x + width - 1)),$((y + height - 1))" \
+        -format '%[fx:int(maxima*255)]' info:)
+    paste <(od -An -v -tu1 -w1 "$work/want.rgb") <(od -An -v -tu1 -w1 "$work/got.rgb") |
+        awk -v outside="$outside" '
+            { d = $1 - $2; if (d < 0) d = -d; if (d > most) most = d; if (d > 2) beyond++ }
+            END { if (NR != 192000) most = 256; printf "%d %d %d\n", most, beyond, outside }'
+}
+
+# The intro in a fresh terminal with the given options, its sound unheard;
+# the dialogue answered 'n', the show's window id left in $window.
+start_show() {
+    tmux -L "$socket" kill-server >/dev/null 2>&1
+    rm -f "$show"/intro-*.png "$work/exit"
+    tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
+        "cd '$show' && DISPLAY=$display SDL_AUDIODRIVER=dummy ${2:-} '$run_folder/intro' $1; echo \$? >'$work/exit'; sleep 600"
+    wait_for_text "[Y/n]:" || return 1
+    keys n
+    window=$(window_id)
+}
+
+ended_with_zero() {
+    for _ in $(seq 100); do
+        [ -s "$work/exit" ] && break
+        sleep 0.1
+    done
+    [ "$(cat "$work/exit" 2>/dev/null)" = 0 ]
+}
+
+# The window's size as WIDTHxHEIGHT.
+window_size() {
+    DISPLAY=$display xdotool getwindowgeometry --shell "$1" 2>/dev/null |
+        awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w "x" h }'
+}
+wait_for_size() {
+    for _ in $(seq 30); do
+        [ "$(window_size "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Held by Pause 300 refreshes after the window came (4.28 s), the shot of
+# the display saved by F12, which names the frame, and the window's own
+# pixels, in the window's first size, after a resize to a wider one and in
+# full screen: each the frame at every source pixel's centre, at 4:3,
+# centred, black round it.
+case_the_picture_is_the_frame() {
+    local presenter=$1
+    local name="--presenter $presenter: near frame 300 the window shows intro-capture's frame at 4:3"
+    if ! start_show "--presenter $presenter"; then
+        # Without a GL the hardware presenter says so in one line and ends
+        # with 1, before the dialogue.
+        if [ "$presenter" = hardware ] && pane | grep -qF "intro: cannot open a display"; then
+            echo "skipped: no GL renderer on this X server: $(pane | grep -F "intro: cannot open a display")"
+            exit 77
+        fi
+        fail "$name" "no window after the dialogue"
+        return
+    fi
+    sleep 4.28
+    window_key "$window" Pause
+    sleep 0.5
+    window_key "$window" F12
+    local frame problems=""
+    for _ in $(seq 30); do
+        [ -s "$show/intro-0001.png" ] && break
+        sleep 0.1
+    done
+    frame=$(frame_of "$show/intro-0001.png")
+    if [ -z "$frame" ]; then
+        fail "$name" "the held picture is none of the show's frames 1 to 400"
+        keys C-c
+        return
+    fi
+    local step size rect most beyond outside
+    for step in "960x720 960x720+0+0" "1280x600 800x600+240+0" \
+        "full ${screen_width}x960+0+$(((screen_height - 960) / 2))"; do
+        size=${step% *}
+        rect=${step#* }
+        if [ "$size" = full ]; then
+            window_key "$window" F11
+            size=${screen_width}x${screen_height}
+        elif [ "$size" != 960x720 ]; then
+            DISPLAY=$display xdotool windowsize "$window" "${size%x*}" "${size#*x}"
+        fi
+        if ! wait_for_size "$window" "$size"; then
+            problems="$problems; the window is $(window_size "$window"), not $size"
+            continue
+        fi
+        sleep 0.5
+        DISPLAY=$display import -window "$window" "$work/shot-$presenter-$size.png"
+        read -r most beyond outside < <(picture_against_frame "$work/shot-$presenter-$size.png" "$frame" "$rect")
+        echo "    $presenter, frame $frame, window $size, picture $rect: largest difference $most," \
+            "$beyond channels beyond 2, brightest outside $outside"
+        [ "$beyond" = 0 ] || problems="$problems; at $size $beyond channels differ by more than 2 (up to $most)"
+        [ "$outside" = 0 ] || problems="$problems; at $size the border is lit ($outside)"
+    done
+    # The key that ends the pause, then one that ends the show.
+    window_key "$window" space
+    sleep 0.3
+    keys q
+    if ! ended_with_zero; then
+        problems="$problems; exit code $(cat "$work/exit" 2>/dev/null), expected 0"
+    fi
+    if [ -n "$problems" ]; then
+        fail "$name" "${problems#; }"
+    else
+        pass "$name (frame $frame)"
+    fi
+}
+
+# The hardware presenter counts what it shows as the processor's does
+# (INTRO_PRESENTER_LOG): every refresh the PC saw in its pacing log is a
+# frame shown or one replaced before it was. On llvmpipe, at the VGA's
+# 70.086 Hz, some are replaced; the share is printed, not judged.
+case_the_hardware_presenter_accounts_for_every_refresh() {
+    local name="--presenter hardware: every refresh seen is a frame shown or one never shown"
+    rm -f "$work/pacing.log" "$work/presenter.log"
+    if ! start_show "--presenter hardware" \
+        "INTRO_PACING_LOG='$work/pacing.log' INTRO_PRESENTER_LOG='$work/presenter.log'"; then
+        fail "$name" "no window after the dialogue"
+        return
+    fi
+    sleep 5
+    keys q
+    local problems="" refreshes shown never
+    ended_with_zero || problems="; exit code $(cat "$work/exit" 2>/dev/null), expected 0"
+    refreshes=$(grep -c '^[0-9][0-9]*$' "$work/pacing.log" 2>/dev/null)
+    shown=$(awk '/^frames shown/ { print $3 }' "$work/presenter.log" 2>/dev/null)
+    never=$(awk '/^frames never shown/ { print $4 }' "$work/presenter.log" 2>/dev/null)
+    if [ -z "$shown" ] || [ -z "$never" ]; then
+        problems="$problems; no presenter log"
+    else
+        echo "    hardware presenter: $refreshes refreshes, $shown frames shown, $never never shown"
+        # The first and last few refreshes may come before the window shows
+        # or after it closes.
+        local counted=$((shown + never))
+        [ "$shown" -gt 0 ] && [ $((counted - refreshes)) -le 5 ] && [ $((refreshes - counted)) -le 5 ] ||
+            problems="$problems; $counted frames counted for $refreshes refreshes"
+    fi
+    if [ -n "$problems" ]; then
+        fail "$name" "${problems#; }"
+    else
+        pass "$name"
+    fi
+}
+
+# Where SDL gives no renderer for graphics hardware, the hardware presenter
+# asked for by name says so in one line and ends with 1 before the dialogue.
+case_no_hardware_renderer_is_no_display() {
+    local name="--presenter hardware with only SDL's own renderer: cannot open a display, exit 1"
+    # This way out returns from main, where every other ends the process at
+    # once; a leak check under the sanitizers then finds the buffer the
+    # session bus's library keeps from SDL_Init, which is not ours to free.
+    echo "leak:libdbus-1.so" >"$work/leaks.supp"
+    (cd "$show" && DISPLAY=$display SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
+        LSAN_OPTIONS="suppressions=$work/leaks.supp:print_suppressions=0" \
+        exec setsid "$run_folder/intro" --presenter hardware </dev/null >"$work/none.txt" 2>&1) &
+    local pid=$! code
+    wait_exit "$pid" || {
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        code="none (still running after 10 s)"
+    }
+    if [ "$code" != 1 ]; then
+        fail "$name" "exit code $code, expected 1"
+    elif [ "$(wc -l <"$work/none.txt")" != 1 ] ||
+        ! grep -q "^intro: cannot open a display: no renderer through the graphics hardware" "$work/none.txt"; then
+        fail "$name" "expected one line about the display, got: $(cat "$work/none.txt")"
+    else
+        pass "$name"
+    fi
+}
+
+case_the_picture_is_the_frame hardware
+case_the_picture_is_the_frame software
+case_the_hardware_presenter_accounts_for_every_refresh
+case_no_hardware_renderer_is_no_display
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures case(s) failed"
+    exit 1
+fi
+echo "all cases passed"

@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# The real intro's window on a Wayland compositor: Weston, its output a
+# window of a virtual X server, which gives it a seat whose keys the X
+# server types. With either presenter and no terminal, the dialogue shows
+# in the window and takes its keys, the show held by Pause in full screen
+# is intro-capture's frame at every source pixel's centre, and the run ends
+# with 0 after the farewell; with no GL for the window to be drawn by, one
+# line and exit 1, at once. Exits 77 when a tool it needs is missing.
+#
+# Usage: wayland_window.sh RUN_FOLDER   (with intro, intro-capture and the data)
+set -u
+
+if [ $# -ne 1 ] || [ ! -x "$1/intro" ] || [ ! -x "$1/intro-capture" ]; then
+    echo "usage: $0 RUN_FOLDER (with intro and intro-capture built in it)" >&2
+    exit 2
+fi
+run_folder=$(cd "$1" && pwd)
+# shellcheck source=SCRIPTDIR/../../scripts/x_session.sh
+source "$(dirname "$0")/../../scripts/x_session.sh"
+
+skip_unless_installed Xvfb weston xdotool import convert ffmpeg
+
+work=$(mktemp -d)
+weston_pid=""
+cleanup() {
+    if [ -n "$weston_pid" ]; then
+        kill "$weston_pid" 2>/dev/null
+        wait "$weston_pid" 2>/dev/null
+    fi
+    stop_private_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+if ! start_private_xvfb 1280x1024x24 "$work/xvfb.log"; then
+    echo "FAIL: Xvfb did not start" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
+
+# The compositor: a 1280x960 output, so that full screen is the picture's
+# own 4:3 with no border; a black desktop with no panel, so that the
+# window's pixels are the only light there is.
+output_width=1280
+output_height=960
+runtime="$work/runtime"
+mkdir -m 700 "$runtime"
+cat >"$work/weston.ini" <<EOF
+[core]
+idle-time=0
+[shell]
+background-color=0xff000000
+panel-position=none
+locking=false
+animation=none
+startup-animation=none
+EOF
+DISPLAY=$display XDG_RUNTIME_DIR=$runtime weston --config="$work/weston.ini" --backend=x11-backend.so \
+    --socket=wayland-intro --width=$output_width --height=$output_height --use-pixman \
+    >"$work/weston.log" 2>&1 &
+weston_pid=$!
+output=""
+for _ in $(seq 100); do
+    output=$(sed -n 's/.*x11 output .*, window id \([0-9]*\).*/\1/p' "$work/weston.log" | head -1)
+    [ -n "$output" ] && [ -S "$runtime/wayland-intro" ] && break
+    sleep 0.1
+done
+if [ -z "$output" ] || [ ! -S "$runtime/wayland-intro" ]; then
+    echo "FAIL: Weston did not start" >&2
+    cat "$work/weston.log" >&2
+    exit 1
+fi
+# Keys typed through the X server go to the compositor's window, which
+# hands them to the window it has given the keyboard to.
+DISPLAY=$display xdotool windowfocus --sync "$output"
+output_key() { DISPLAY=$display xdotool key "$1"; }
+output_shot() { DISPLAY=$display import -window "$output" "$1" 2>/dev/null; }
+# Whether a window shows on the output: more light than the compositor's
+# pointer alone gives (the dialogue's text gives a hundred times more).
+window_showing() {
+    output_shot "$work/light.png" &&
+        awk -v light="$(convert "$work/light.png" -format '%[fx:mean]' info:)" 'BEGIN { exit !(light > 0.002) }'
+}
+
+failures=0
+pass() { echo "ok - $1"; }
+fail() {
+    echo "FAIL - $1: $2"
+    failures=$((failures + 1))
+}
+
+# intro-capture's first 400 frames with no sound card, to find and compare
+# the held picture by.
+show="$work/show"
+mkdir -p "$show"
+cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$run_folder/music" "$show/"
+(cd "$show" && "$run_folder/intro-capture" --keys n --frames 400 --png "$work/frames" \
+    --snap 1-400 >/dev/null) || {
+    echo "FAIL: intro-capture fails" >&2
+    exit 1
+}
+ffmpeg -v error -pattern_type glob -i "$work/frames/*.png" -f rawvideo -pix_fmt pal8 - |
+    split -b 65024 -d -a 4 - "$work/frame."
+(cd "$work" && md5sum frame.* >sums)
+
+# The show's frame that the display's screenshot (intro-NNNN.png) holds.
+frame_of() {
+    local sum frame
+    sum=$(ffmpeg -v error -i "$1" -f rawvideo -pix_fmt pal8 - | md5sum | cut -c1-32)
+    frame=$(grep "^$sum " "$work/sums" | head -1 | sed 's/.*frame\.//')
+    [ -n "$frame" ] && echo $((10#$frame + 1))
+}
+
+# Channels of the output's pixel under each source pixel's centre that
+# differ from frame N's colour by more than 2.
+channels_off_frame() {
+    convert "$work/frames/frame-$(printf %06d "$2").png" -depth 8 "rgb:$work/want.rgb"
+    convert "$1" -sample '320x200!' -depth 8 "rgb:$work/got.rgb"
+    paste <(od -An -v -tu1 -w1 "$work/want.rgb") <(od -An -v -tu1 -w1 "$work/got.rgb") |
+        awk '{ d = $1 - $2; if (d > 2 || d < -2) off++ } END { print (NR == 192000 ? off + 0 : "all") }'
+}
+
+# The intro with no terminal, in full screen on the compositor: the
+# dialogue's 'n', Pause 300 refreshes into the show, F12 for the frame it
+# holds, the output's picture, then a key for the pause, one for the show
+# and one for the farewell.
+wayland_row() {
+    local presenter=$1
+    local name="Wayland, --presenter $presenter, no terminal: the window shows, takes the keys, holds intro-capture's frame, exit 0"
+    rm -f "$show"/intro-*.png
+    (cd "$show" && XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-intro SDL_AUDIODRIVER=dummy \
+        exec setsid "$run_folder/intro" --fullscreen --presenter "$presenter" </dev/null \
+        >"$work/out.txt" 2>&1) &
+    local pid=$! problems="" dialogue=no frame="" off=""
+    for _ in $(seq 100); do
+        window_showing && dialogue=yes && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ "$dialogue" = yes ]; then
+        output_key n
+        # From the key to the show's first frame the window shows black.
+        sleep 4.5
+        output_key Pause
+        sleep 0.5
+        output_key F12
+        for _ in $(seq 30); do
+            [ -s "$show/intro-0001.png" ] && break
+            sleep 0.1
+        done
+        sleep 0.3
+        output_shot "$work/held-$presenter.png"
+        frame=$(frame_of "$show/intro-0001.png")
+        if [ -z "$frame" ]; then
+            problems="$problems; the held picture is none of the show's frames 1 to 400"
+        else
+            off=$(channels_off_frame "$work/held-$presenter.png" "$frame")
+            [ "$off" = 0 ] || problems="$problems; $off channels differ from frame $frame by more than 2"
+        fi
+        output_key space
+        sleep 0.3
+        output_key q
+        sleep 1
+        output_key space
+    else
+        problems="$problems; the window never showed the dialogue"
+    fi
+    local code
+    wait_exit "$pid" || {
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    }
+    [ "$code" = 0 ] || problems="$problems; exit code $code, expected 0"
+    for _ in $(seq 30); do
+        window_showing || break
+        sleep 0.1
+    done
+    window_showing && problems="$problems; the window still shows after the end"
+    grep -qF "It is over now!" "$work/out.txt" || problems="$problems; no farewell in the output"
+    if [ -n "$problems" ]; then
+        fail "$name" "${problems#; }: $(grep 'intro:' "$work/out.txt")"
+    else
+        pass "$name (frame $frame)"
+    fi
+}
+wayland_row software
+wayland_row hardware
+
+# No GL for the window at all (no EGL vendor to be found): nothing can
+# draw, which is one line and exit 1 before the dialogue, not a window
+# that never comes and a dialogue that waits for a key behind it.
+for presenter in auto software hardware; do
+    name="Wayland, no GL, --presenter $presenter: cannot open a display, exit 1"
+    (cd "$show" && XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-intro SDL_AUDIODRIVER=dummy \
+        __EGL_VENDOR_LIBRARY_FILENAMES="$work/no-vendor.json" \
+        exec setsid "$run_folder/intro" --presenter "$presenter" </dev/null >"$work/none.txt" 2>&1) &
+    pid=$!
+    wait_exit "$pid" || {
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        code="none (still running after 10 s)"
+    }
+    if [ "$code" != 1 ]; then
+        fail "$name" "exit code $code, expected 1"
+    elif [ "$(wc -l <"$work/none.txt")" != 1 ] || ! grep -q "^intro: cannot open a display" "$work/none.txt"; then
+        fail "$name" "expected one line about the display, got: $(cat "$work/none.txt")"
+    else
+        pass "$name"
+    fi
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures case(s) failed"
+    exit 1
+fi
+echo "all cases passed"
