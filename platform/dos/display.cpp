@@ -1,5 +1,5 @@
-// The VGA and its ROM: the mode switch, the display window at A000h, the
-// colour table's ports and the retrace bit.
+// The VGA and its ROM: the mode switch and the retrace bit. The display
+// window and the colour table's ports are reached inline (inline_pc.h).
 #include <cstdint>
 
 #include "platform/dos/dos_pc.h"
@@ -13,17 +13,8 @@ uint8_t videoMode = kModeText80x25;
 
 namespace {
 
-constexpr uint32_t kDisplayWindow = 0xA0000;
-
-constexpr uint16_t kDacWriteIndexPort = 0x3C8;
-constexpr uint16_t kDacDataPort = 0x3C9;
 constexpr uint16_t kInputStatusPort = 0x3DA;
 constexpr uint8_t kVerticalRetraceBit = 0x08;
-
-void out(uint16_t port, uint8_t value)
-{
-    asm volatile("outb %0, %1" : : "a"(value), "Nd"(port));
-}
 
 uint8_t in(uint16_t port)
 {
@@ -45,21 +36,6 @@ void setVideoMode(uint8_t mode)
                  : "ebx", "ecx", "edx", "esi", "edi", "memory", "cc");
     dos::videoMode = mode;
     dos::consoleFollowModeSwitch();
-}
-
-uint8_t& videoMemory(uint16_t offset)
-{
-    return *dos::linearPointer(kDisplayWindow + offset);
-}
-
-void dacSetWriteIndex(uint8_t entry)
-{
-    out(kDacWriteIndexPort, entry);
-}
-
-void dacWrite(uint8_t component)
-{
-    out(kDacDataPort, component);
 }
 
 bool inRetrace()

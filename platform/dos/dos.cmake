@@ -11,7 +11,7 @@ file(MAKE_DIRECTORY ${DOS_OBJECT_DIR} ${DOS_RUN_DIR})
 
 set(DOS_CXX_FLAGS -std=c++20 -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti
     -nostdlib -fno-pie -fno-pic -fno-asynchronous-unwind-tables -fno-stack-protector
-    -fno-threadsafe-statics -Os -Wall -Wextra)
+    -fno-threadsafe-statics -O2 -funroll-loops -Wall -Wextra -include ${DOS_DIR}/inline_pc.h)
 if(INTRO_WERROR)
     list(APPEND DOS_CXX_FLAGS -Werror)
 endif()
@@ -57,7 +57,7 @@ function(dos_objects output)
             OUTPUT ${object}
             COMMAND ${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS} -I${CMAKE_SOURCE_DIR} -MD -MF
                     ${object}.d -c ${source} -o ${object}
-            DEPENDS ${source}
+            DEPENDS ${source} ${DOS_DIR}/inline_pc.h ${DOS_DIR}/dos.cmake
             DEPFILE ${object}.d
             COMMENT "Compiling ${relative} for DOS"
             VERBATIM)

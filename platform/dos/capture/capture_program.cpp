@@ -8,6 +8,9 @@
 //              each 0..63, read back through ports 3C7h and 3C9h;
 //   FONT.BIN   the ROM's 8x8 glyphs of codes 0..127, 1,024 bytes, as the
 //              intro's glyph capture saw them;
+//   PACE.BIN   (N of 1 or more) the emulated time from the end of pass 1 to
+//              the end of pass N in timer ticks of 1/1,193,182 s, 4 bytes,
+//              low byte first: N - 1 refreshes when the show lost none;
 // and types a space after the pass of frame N (at least 1), so the show ends
 // as intro-capture's --frames N ends it. The exit code is the intro's.
 //
@@ -16,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/dos/capture/pit_clock.h"
 #include "platform/dos/dos_pc.h"
 #include "platform/frame_pass_rule.h"
 #include "platform/key_script.h"
@@ -36,6 +40,8 @@ constexpr uint16_t kDacDataPort = 0x3C9;
 
 uint32_t frameToSave = 1;
 FramePassRule rule;
+uint32_t firstPassEnd = 0;
+uint32_t paceTicks = 0;
 
 uint8_t colourTable[256 * 3];
 uint8_t commandTail[127];
@@ -134,6 +140,13 @@ void saveFrame()
     closeFile(handle);
 }
 
+void savePace()
+{
+    const uint16_t handle = createFile("PACE.BIN");
+    writeFile(handle, ours(&paceTicks), sizeof paceTicks);
+    closeFile(handle);
+}
+
 // Get font information: INT 10h, AX = 1130h, BH = 03h (the 8x8 font, codes
 // 0..127). Gives its address in ES:BP.
 FarPointer romFont()
@@ -213,6 +226,7 @@ namespace dos {
 void runProgram()
 {
     readCommandLine();
+    pit_clock::start();
     introMain();
 }
 
@@ -228,7 +242,14 @@ void noteShowEvent(ProgramEvent event)
         }
         break;
     case FramePassRule::Step::passEnds:
+        if (rule.passesDone() == 1) {
+            firstPassEnd = pit_clock::now();
+        }
         if (rule.passesDone() == frameToSave) {
+            if (frameToSave >= 2) {
+                paceTicks = pit_clock::now() - firstPassEnd;
+            }
+            savePace();
             saveFrame();
         }
         if (rule.passesDone() == (frameToSave == 0 ? 1 : frameToSave)) {
