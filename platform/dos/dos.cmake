@@ -9,7 +9,7 @@ set(DOS_OBJECT_DIR ${CMAKE_BINARY_DIR}/dos-objects)
 set(DOS_DIR ${CMAKE_SOURCE_DIR}/platform/dos)
 file(MAKE_DIRECTORY ${DOS_OBJECT_DIR} ${DOS_RUN_DIR})
 
-set(DOS_CXX_FLAGS -std=c++20 -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti
+set(DOS_CXX_FLAGS -std=c++20 -m16 -march=i386 -mno-80387 -ffreestanding -fno-exceptions -fno-rtti
     -nostdlib -fno-pie -fno-pic -fno-asynchronous-unwind-tables -fno-stack-protector
     -fno-threadsafe-statics -O2 -funroll-loops -Wall -Wextra -include ${DOS_DIR}/inline_pc.h)
 if(INTRO_WERROR)
@@ -17,6 +17,7 @@ if(INTRO_WERROR)
 endif()
 
 find_program(NASM_PROGRAM nasm)
+find_program(OBJDUMP_PROGRAM objdump)
 # A compiler that cannot make 16-bit code, or lacks the 32-bit headers that
 # -m16 uses, fails on the one part that includes a standard header beyond
 # <cstdint>.
@@ -29,6 +30,9 @@ execute_process(
 set(DOS_MISSING "")
 if(NOT NASM_PROGRAM)
     string(APPEND DOS_MISSING " nasm")
+endif()
+if(NOT OBJDUMP_PROGRAM)
+    string(APPEND DOS_MISSING " objdump (binutils)")
 endif()
 if(NOT DOS_COMPILER_PROBE EQUAL 0)
     string(APPEND DOS_MISSING " a g++ that builds -m16 code (Debian: g++-multilib)")
@@ -66,13 +70,20 @@ function(dos_objects output)
     set(${output} ${objects} PARENT_SCOPE)
 endfunction()
 
+# The image is linked beside the objects and goes to run-dos/ only once it
+# holds no coprocessor instruction, so that a build that adds one fails and
+# keeps failing.
 function(dos_program name)
     set(image ${DOS_RUN_DIR}/${name})
+    set(linked ${DOS_OBJECT_DIR}/${name})
     add_custom_command(
         OUTPUT ${image}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${DOS_RUN_DIR}
-        COMMAND ld -m elf_i386 -T ${DOS_DIR}/intro.ld -o ${image} ${ARGN}
-        DEPENDS ${ARGN} ${DOS_DIR}/intro.ld
+        COMMAND ld -m elf_i386 -T ${DOS_DIR}/intro.ld -Map=${linked}.map -o ${linked} ${ARGN}
+        COMMAND ${CMAKE_COMMAND} -DIMAGE=${linked} -DMAP=${linked}.map -DOBJDUMP=${OBJDUMP_PROGRAM}
+                -P ${DOS_DIR}/check_no_x87.cmake
+        COMMAND ${CMAKE_COMMAND} -E copy ${linked} ${image}
+        DEPENDS ${ARGN} ${DOS_DIR}/intro.ld ${DOS_DIR}/check_no_x87.cmake
         COMMENT "Linking ${name}"
         VERBATIM)
     set(DOS_OUTPUTS ${DOS_OUTPUTS} ${image} PARENT_SCOPE)

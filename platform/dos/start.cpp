@@ -89,17 +89,6 @@ void openSegmentLimits()
                  : "eax", "ebx", "memory", "cc");
 }
 
-// The x87 rounds every result to single precision, as the other PCs' float
-// arithmetic does: the bar position then moves exactly as theirs.
-void startFloatingPoint()
-{
-    const uint16_t control = 0x007F;
-    asm volatile("fninit\n\t"
-                 "fldcw %0"
-                 :
-                 : "m"(control));
-}
-
 [[noreturn]] void refuseVirtual8086Mode()
 {
     for (const char* c =
@@ -128,7 +117,6 @@ extern "C" [[noreturn]] void startProgram()
         dos::refuseVirtual8086Mode();
     }
     dos::openSegmentLimits();
-    dos::startFloatingPoint();
     dos::runProgram();
     stopProgram(0);
 }
