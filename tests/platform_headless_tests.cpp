@@ -11,6 +11,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
+#include "tests/support/eight_bit_components.h"
 
 namespace {
 
@@ -114,11 +115,8 @@ TEST(HeadlessScreen, TheFramePngHoldsThePixelsTheColourTableAndTheAspect)
     EXPECT_EQ(image.colourType, PNG_COLOR_TYPE_PALETTE);
     ASSERT_EQ(image.palette.size(), 256u);
     for (int value = 0; value < 64; ++value) {
-        // Widened so that 0 stays 0 and 63 reaches 255, within one step of
-        // the exact value * 255 / 63.
-        const int exact = (value * 255 + 31) / 63;
-        EXPECT_NEAR(image.palette[value].red, exact, 1) << "value " << value;
-        EXPECT_EQ(image.palette[value].red, (value << 2) | (value >> 4));
+        EXPECT_EQ(image.palette[value].red, test_support::kEightBitsOfSixBits[value])
+            << "value " << value;
         EXPECT_EQ(image.palette[value].green, 255);
         EXPECT_EQ(image.palette[value].blue, 0);
     }

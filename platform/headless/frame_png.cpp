@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/headless/headless.h"
+#include "platform/machine/colour_widening.h"
 
 namespace {
 
@@ -15,12 +16,6 @@ constexpr int kHeight = 200;
 // wide: 6 pixels a unit across for every 5 down.
 constexpr png_uint_32 kPixelsPerUnitAcross = 6;
 constexpr png_uint_32 kPixelsPerUnitDown = 5;
-
-// 6 bits widened to 8 so that 0 stays 0 and 63 becomes 255.
-png_byte widened(uint8_t component)
-{
-    return static_cast<png_byte>((component << 2) | (component >> 4));
-}
 
 bool writePng(std::FILE* file, const headless::Frame& frame)
 {
@@ -38,9 +33,9 @@ bool writePng(std::FILE* file, const headless::Frame& frame)
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
     for (int entry = 0; entry < 256; ++entry) {
-        palette[entry].red = widened(frame.colours[entry][0]);
-        palette[entry].green = widened(frame.colours[entry][1]);
-        palette[entry].blue = widened(frame.colours[entry][2]);
+        palette[entry].red = machine::eightBitsOfSixBits(frame.colours[entry][0]);
+        palette[entry].green = machine::eightBitsOfSixBits(frame.colours[entry][1]);
+        palette[entry].blue = machine::eightBitsOfSixBits(frame.colours[entry][2]);
     }
     png_set_PLTE(png, info, palette, 256);
     png_set_pHYs(png, info, kPixelsPerUnitAcross, kPixelsPerUnitDown, PNG_RESOLUTION_UNKNOWN);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/machine/colour_widening.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/refresh_timing.h"
 #include "platform/machine/wiring.h"
@@ -67,18 +68,11 @@ char standardOutput[kStandardOutputBytes];
 int standardOutputLength = 0;
 bool standardOutputChanged = false;
 
-// 6 bits widened to 8, the top bits repeated in the bottom ones.
-uint8_t widen(uint8_t component)
-{
-    const uint8_t c = component & 0x3F;
-    return static_cast<uint8_t>((c << 2) | (c >> 4));
-}
-
 void putPixel(uint8_t* at, const uint8_t (&colour)[3])
 {
-    at[0] = widen(colour[0]);
-    at[1] = widen(colour[1]);
-    at[2] = widen(colour[2]);
+    at[0] = machine::eightBitsOfSixBits(colour[0]);
+    at[1] = machine::eightBitsOfSixBits(colour[1]);
+    at[2] = machine::eightBitsOfSixBits(colour[2]);
     at[3] = 255;
 }
 

@@ -105,20 +105,6 @@ TEST(ScreenLayout, FractionalScaleBlendsOnlyTheSeams)
     EXPECT_EQ(rows.back().first, 199);
 }
 
-TEST(ScreenLayout, SixBitComponentsSpanTheFullRange)
-{
-    EXPECT_EQ(real_pc::eightBitsOfSixBits(0), 0);
-    EXPECT_EQ(real_pc::eightBitsOfSixBits(63), 255);
-    for (uint8_t c = 0; c < 64; ++c) {
-        EXPECT_EQ(real_pc::eightBitsOfSixBits(c) >> 2, c) << int{c};
-        if (c > 0) {
-            EXPECT_GT(real_pc::eightBitsOfSixBits(c), real_pc::eightBitsOfSixBits(c - 1));
-        }
-    }
-    // The DAC keeps only the low six bits.
-    EXPECT_EQ(real_pc::eightBitsOfSixBits(0x40 | 63), 255);
-}
-
 TEST(SoftwareScaler, BlendKeepsChannelsApart)
 {
     EXPECT_EQ(real_pc::blendPixels(0x12345678u, 0x9ABCDEF0u, 0), 0x12345678u);

@@ -14,6 +14,7 @@
 #include "platform/web/page_bridge.h"
 #include "platform/web/text_font.h"
 #include "platform/web/web_pc.h"
+#include "tests/support/eight_bit_components.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ Rgb textColour(int colour)
     const int red = ((colour & 4) != 0 ? 42 : 0) + third;
     const int green = colour == 6 ? 21 : ((colour & 2) != 0 ? 42 : 0) + third;
     const int blue = ((colour & 1) != 0 ? 42 : 0) + third;
-    const auto widen = [](int c) { return static_cast<uint8_t>((c << 2) | (c >> 4)); };
-    return Rgb{widen(red), widen(green), widen(blue)};
+    return Rgb{test_support::kEightBitsOfSixBits[red], test_support::kEightBitsOfSixBits[green],
+               test_support::kEightBitsOfSixBits[blue]};
 }
 
 Rgb pixel(const Picture& picture, int x, int y)

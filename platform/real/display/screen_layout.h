@@ -125,12 +125,4 @@ constexpr void sampleAxis(int sourceSize, int shownSize, AxisSample* samples)
     }
 }
 
-// A 6-bit colour component at the full 8-bit range: 0 stays 0 and 63
-// becomes 255, evenly between.
-constexpr uint8_t eightBitsOfSixBits(uint8_t component)
-{
-    const uint8_t c = component & 0x3F;
-    return static_cast<uint8_t>((c << 2) | (c >> 4));
-}
-
 } // namespace real_pc

@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/machine/colour_widening.h"
+
 namespace real_pc {
 namespace {
 
@@ -35,12 +37,6 @@ bool writableFolder(const std::string& folder)
            access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-// 6 bits widened to 8 so that 0 stays 0 and 63 becomes 255.
-png_byte widened(uint8_t component)
-{
-    return static_cast<png_byte>((component << 2) | (component >> 4));
-}
-
 // One indexed PNG with the frame's colour table as palette; pHYs gives the
 // pixels across and down per unit.
 bool writePng(std::FILE* file, int width, int height, const uint8_t* pixels,
@@ -62,9 +58,9 @@ bool writePng(std::FILE* file, int width, int height, const uint8_t* pixels,
                  PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
     for (int entry = 0; entry < 256; ++entry) {
-        palette[entry].red = widened(colours[entry][0]);
-        palette[entry].green = widened(colours[entry][1]);
-        palette[entry].blue = widened(colours[entry][2]);
+        palette[entry].red = machine::eightBitsOfSixBits(colours[entry][0]);
+        palette[entry].green = machine::eightBitsOfSixBits(colours[entry][1]);
+        palette[entry].blue = machine::eightBitsOfSixBits(colours[entry][2]);
     }
     png_set_PLTE(png, info, palette, 256);
     png_set_pHYs(png, info, across, down, PNG_RESOLUTION_UNKNOWN);
