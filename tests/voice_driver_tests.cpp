@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,44 @@ TEST_F(VoiceDriver, WritesTheHeardAudioAndTheLogToFiles)
 
     EXPECT_FALSE(headless::writePlayedAudioWav((folder / "no such folder" / "x.wav").c_str()));
     EXPECT_FALSE(headless::writeDriverLog((folder / "no such folder" / "x.log").c_str()));
+}
+
+// A long capture lets go of what it has written as it goes: the recording
+// goes on at the same sample numbers, what is kept is as it was, and the
+// counts include what was let go.
+TEST_F(VoiceDriver, LettingGoOfTheRecordingKeepsItsPlaceAndItsCounts)
+{
+    startCard();
+    call(6, 0, store(soundData(156, 0, {0x81, 0x7F, 0x90, 0x70, 0xA0, 0x60})));
+    advanceTo(3 * kSampleNs);
+    ASSERT_EQ(headless::playedAudioLength(), 3u);
+    headless::forgetPlayedAudioBefore(2);
+    headless::forgetDriverRecords();
+    EXPECT_EQ(headless::playedAudio().size(), 1u);
+    EXPECT_TRUE(headless::driverCalls().empty());
+    advanceTo(10 * kSampleNs);
+
+    EXPECT_EQ(headless::playedAudioLength(), 6u);
+    const std::span<const int16_t> kept = headless::playedAudioFrom(2);
+    EXPECT_EQ(std::vector<int16_t>(kept.begin(), kept.end()),
+              (std::vector<int16_t>{0x10 * 256, -0x10 * 256, 0x20 * 256, -0x20 * 256}));
+    EXPECT_EQ(headless::playedAudioFrom(5).size(), 1u);
+    EXPECT_EQ(headless::blockEndCount(), 1u);
+    EXPECT_EQ(headless::blockEnds().size(), 1u);
+}
+
+// Past 4 GiB of samples, about 54 hours of show, the header cannot hold the
+// lengths: they say "to the end of the file" rather than wrap round.
+TEST(WavHeader, LengthsPastWhatItHoldsAreUnknown)
+{
+    const auto bytes = [](const auto& header) { return std::string(header.begin(), header.end()); };
+    const std::string small = bytes(headless::wavHeader(11025, 1000));
+    EXPECT_EQ(littleEndianAt(small, 4, 4), 36u + 2000);
+    EXPECT_EQ(littleEndianAt(small, 40, 4), 2000u);
+    const std::string huge = bytes(headless::wavHeader(11025, uint64_t{3} << 31));
+    EXPECT_EQ(littleEndianAt(huge, 4, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(littleEndianAt(huge, 40, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(littleEndianAt(huge, 24, 4), 11025u);
 }
 
 TEST_F(VoiceDriver, PowerOnForgetsEverything)
