@@ -141,6 +141,7 @@ bool OutputFile::open(const std::string& path, std::string& why)
         slot_ = unfinished_outputs::begun(path, "");
         return true;
     }
+    const unfinished_outputs::StopsHeld held;
     for (int tries = 0; tries < kTries; ++tries) {
         std::string temporary = temporaryNameFor(target_);
         descriptor_ = ::open(temporary.c_str(),

@@ -28,26 +28,6 @@ constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP};
 // On a terminal the line starts a line of its own, after the progress bar.
 bool onTerminal = false;
 
-// The stops held off while the slots change, and let through after.
-class StopsHeld {
-  public:
-    StopsHeld()
-    {
-        sigset_t stops;
-        sigemptyset(&stops);
-        for (const int stop : kStops) {
-            sigaddset(&stops, stop);
-        }
-        sigprocmask(SIG_BLOCK, &stops, &before_);
-    }
-    ~StopsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-    StopsHeld(const StopsHeld&) = delete;
-    StopsHeld& operator=(const StopsHeld&) = delete;
-
-  private:
-    sigset_t before_;
-};
-
 void say(const char* text)
 {
     size_t left = std::strlen(text);
@@ -105,6 +85,21 @@ void copied(char* to, const std::string& from)
 } // namespace
 
 namespace unfinished_outputs {
+
+StopsHeld::StopsHeld()
+{
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int stop : kStops) {
+        sigaddset(&stops, stop);
+    }
+    sigprocmask(SIG_BLOCK, &stops, &before_);
+}
+
+StopsHeld::~StopsHeld()
+{
+    sigprocmask(SIG_SETMASK, &before_, nullptr);
+}
 
 void catchStops()
 {

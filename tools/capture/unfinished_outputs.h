@@ -6,9 +6,24 @@
 
 #include <string>
 
+#include <csignal>
+
 namespace unfinished_outputs {
 
 void catchStops();
+
+// The stops held off while a temporary file is made and noted, so that none
+// is made and left unnoted; let through at the end of the scope.
+class StopsHeld {
+  public:
+    StopsHeld();
+    ~StopsHeld();
+    StopsHeld(const StopsHeld&) = delete;
+    StopsHeld& operator=(const StopsHeld&) = delete;
+
+  private:
+    sigset_t before_;
+};
 
 // Notes an output begun: its name for the line, and its temporary file, if
 // any, to remove. The slot for done(); -1 when there are too many.
