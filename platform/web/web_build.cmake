@@ -12,6 +12,8 @@ add_library(intro_parts STATIC ${INTRO_PARTS_SOURCES})
 target_include_directories(intro_parts PUBLIC ${CMAKE_SOURCE_DIR})
 
 file(GLOB_RECURSE PLATFORM_MACHINE_SOURCES CONFIGURE_DEPENDS platform/machine/*.cpp)
+# The page saves no pictures, so it needs no PNG writer.
+list(FILTER PLATFORM_MACHINE_SOURCES EXCLUDE REGEX "/indexed_png\\.cpp$")
 add_library(platform_machine STATIC ${PLATFORM_MACHINE_SOURCES})
 target_include_directories(platform_machine PUBLIC ${CMAKE_SOURCE_DIR})
 
