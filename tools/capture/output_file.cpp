@@ -186,6 +186,11 @@ bool OutputFile::flushed(std::string& why)
 
 bool OutputFile::write(const void* bytes, size_t count, std::string& why)
 {
+    // Nothing to write may come with no bytes at all, which fwrite may not
+    // be given.
+    if (count == 0) {
+        return true;
+    }
     std::FILE* file = stream();
     if (file == nullptr || std::fwrite(bytes, 1, count, file) != count) {
         why = failure(file == nullptr || errno == 0 ? EIO : errno);
