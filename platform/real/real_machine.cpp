@@ -335,6 +335,8 @@ void displayRetraceBegins()
     // The host's time, lateness and pauses and all: the log measures the
     // real pacing.
     real_pc::pacingLogRetrace(monotonicNanoseconds());
+    // The show asks for a key once a refresh.
+    real_pc::terminalKeyWanted();
     if (!isTextMode(machine::videoMode)) {
         publishGraphicsScreen();
     }
@@ -365,6 +367,7 @@ void keyboardWait()
         machine::biosNoteCtrlBreak();
         return;
     }
+    real_pc::terminalKeyWanted();
     waitForKeySources(escapeWaitMilliseconds(nowNanoseconds()));
     serviceInterrupts();
 }

@@ -384,25 +384,34 @@ row_end
 # ---- without a terminal, the window is the whole PC ------------------------
 
 # Each ends on its last screen, which stays in the window until a key or
-# the close button: the farewell, a runtime error with its line, the card
-# that is not there, the farewell with the line on music that went unheard.
-# SDL's audio driver is the row's eighth word (dummy unless told).
+# the close button, and waits there without spinning: the farewell, a
+# runtime error with its line, the card that is not there, the farewell with
+# the line on music that went unheard, the farewell after standard input
+# that never runs dry typed the answers and the key that ended the show.
+# SDL's audio driver is the row's eighth word (dummy unless told), standard
+# input its ninth (/dev/null unless told).
 no_terminal_row() {
     local name=$1 answers=$2 want=$3 text=$4 ending=$5 damage=$6 rows=${7:-1} audio=${8:-dummy}
+    local input=${9:-/dev/null}
     row_dir=$(row_folder "no-terminal-${name// /-}")
     [ -n "$damage" ] && rm -f "$row_dir/$damage"
     row_begin "no terminal, $name: the last screen stays until $ending, exit $want" "$row_dir"
     (cd "$row_dir" && ulimit -c unlimited &&
-        DISPLAY=$display SDL_AUDIODRIVER=$audio exec setsid "$intro" </dev/null >"$row_dir.out" 2>&1) &
-    local pid=$! answer
+        DISPLAY=$display SDL_AUDIODRIVER=$audio exec setsid "$intro" <"$input" >"$row_dir.out" 2>&1) &
+    local pid=$! answer ticks
     if window=$(window_id); then
         for answer in $answers; do
             sleep 0.3
             window_key "$window" "$answer"
         done
         sleep 1.5
+        ticks=$(cpu_ticks "$pid" 2>/dev/null || echo 0)
+        sleep 1
+        ticks=$(($(cpu_ticks "$pid" 2>/dev/null || echo 0) - ticks))
         if ! kill -0 "$pid" 2>/dev/null; then
             problem "the window closed with the program"
+        elif [ "$ticks" -ge $(($(getconf CLK_TCK) / 2)) ]; then
+            problem "spins on the last screen ($ticks ticks in 1 s)"
         elif ! lit "$(window_brightness "$window")"; then
             problem "the window is black at the end"
         elif [ "$(lit_rows)" -lt "$rows" ]; then
@@ -435,5 +444,8 @@ no_terminal_row "wrong port" "Return 1 7" 1 "Couldn't initialize SoundBlaster, t
 # With no audio output the card plays unheard: the line that says so comes
 # below the farewell and wraps onto a second row, so 17 lit rows become 19.
 no_terminal_row "music unheard" "Return Return Return q" 0 "intro: the music went unheard" "a key" "" 19 none
+# Its NULs are keys: the extended key 0 and 03h answers yes, port 220h and
+# IRQ 7, and the next ends the show after its first frame.
+no_terminal_row "endless input" "" 0 "It is over now!" "a key" "" 17 dummy /dev/zero
 
 faults_summary

@@ -2,6 +2,7 @@
 // the BIOS buffer as the keyboard interrupt would.
 #include "platform/real/keys/terminal_keyboard.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -19,6 +20,13 @@ uint8_t pendingBytes[64];
 size_t pendingCount = 0;
 uint64_t lastBytesArrived = 0;
 bool inputEnded = false;
+// For input that is not a terminal: whether a key may be read from it now.
+bool keyWanted = false;
+
+bool typedAhead()
+{
+    return !real_pc::terminalHasKeyboard();
+}
 
 void deliver(const real_pc::TerminalKey& key)
 {
@@ -43,12 +51,14 @@ void deliver(const real_pc::TerminalKey& key)
     }
 }
 
-void decodePending(uint64_t now)
+// Gives the number of keys delivered, bytes of no key not counted.
+int decodePending(uint64_t now)
 {
     const bool waitedLongEnough = now - lastBytesArrived >= real_pc::kEscapeWaitNanoseconds;
     const bool nothingMoreComing =
         inputEnded || waitedLongEnough || pendingCount == sizeof pendingBytes;
     size_t at = 0;
+    int delivered = 0;
     while (at < pendingCount) {
         real_pc::TerminalKey key;
         const size_t length = real_pc::decodeTerminalKey(pendingBytes + at, pendingCount - at,
@@ -57,21 +67,24 @@ void decodePending(uint64_t now)
             break;
         }
         deliver(key);
+        delivered += key.kind == real_pc::TerminalKeyKind::none ? 0 : 1;
         at += length;
     }
     std::memmove(pendingBytes, pendingBytes + at, pendingCount - at);
     pendingCount -= at;
+    return delivered;
 }
 
-// True when bytes arrived; false when there are none now or none ever more.
-bool readWhatArrived(int descriptor, uint64_t now)
+// True when bytes arrived, at most the given count; false when there are
+// none now or none ever more.
+bool readWhatArrived(int descriptor, uint64_t now, size_t most)
 {
     pollfd ready{descriptor, POLLIN, 0};
     if (poll(&ready, 1, 0) <= 0 || (ready.revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
         return false;
     }
-    const ssize_t count =
-        read(descriptor, pendingBytes + pendingCount, sizeof pendingBytes - pendingCount);
+    const ssize_t count = read(descriptor, pendingBytes + pendingCount,
+                               std::min(most, sizeof pendingBytes - pendingCount));
     if (count > 0) {
         pendingCount += static_cast<size_t>(count);
         lastBytesArrived = now;
@@ -91,17 +104,37 @@ namespace real_pc {
 void terminalKeysPoll(uint64_t now)
 {
     const int descriptor = terminalKeysDescriptor();
-    if (descriptor >= 0) {
-        while (pendingCount < sizeof pendingBytes && readWhatArrived(descriptor, now)) {
+    if (descriptor >= 0 && !typedAhead()) {
+        while (pendingCount < sizeof pendingBytes &&
+               readWhatArrived(descriptor, now, sizeof pendingBytes)) {
             decodePending(now);
         }
+    } else if (descriptor >= 0) {
+        // A byte at a time, up to the end of one key; never more than the
+        // buffer's worth in one poll, should the input hold no keys at all.
+        for (size_t bytes = 0; bytes < sizeof pendingBytes && keyWanted; ++bytes) {
+            if (!readWhatArrived(descriptor, now, 1)) {
+                break;
+            }
+            keyWanted = decodePending(now) == 0;
+        }
     }
-    decodePending(now);
+    if (decodePending(now) > 0) {
+        keyWanted = false;
+    }
+}
+
+void terminalKeyWanted()
+{
+    keyWanted = true;
 }
 
 int terminalKeysDescriptor()
 {
-    return inputEnded ? -1 : terminalInputDescriptor();
+    if (inputEnded || (typedAhead() && !keyWanted)) {
+        return -1;
+    }
+    return terminalInputDescriptor();
 }
 
 uint64_t terminalKeysDeadline()

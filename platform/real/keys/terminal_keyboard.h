@@ -7,11 +7,20 @@
 namespace real_pc {
 
 // Reads what the terminal has sent, without waiting, and puts the keys into
-// the BIOS buffer (Ctrl-C as the Ctrl-Break).
+// the BIOS buffer (Ctrl-C as the Ctrl-Break). Input that is not a terminal
+// (a file, a pipe, a device) is keys typed ahead: it is read only as far
+// as one key, and only when one is wanted, so that input that never runs
+// dry neither holds the program nor outruns it.
 void terminalKeysPoll(uint64_t nowNanoseconds);
 
+// The program needs a key: it waits for one, or a new refresh has begun,
+// at which the show asks for one. Input that is not a terminal may then
+// give one more.
+void terminalKeyWanted();
+
 // The descriptor to wait on for more keys, or -1 when the terminal sends no
-// more (there is none, or its input has ended).
+// more (there is none, or its input has ended) or, for input that is not a
+// terminal, while no key is wanted.
 int terminalKeysDescriptor();
 
 // When a lone ESC has waited long enough to count as the Esc key, or 0 when
