@@ -51,6 +51,13 @@ void noteFileNotOpened(const char* name, int hostError)
                       "intro: %s is not in %s; start the intro from the folder that holds its "
                       "data files\n",
                       name, folder);
+    } else if (hostError == EACCES && access(".", X_OK) != 0) {
+        // The folder itself keeps every file in it out of reach, however
+        // readable the file.
+        std::snprintf(note, sizeof note,
+                      "intro: the folder %s may not be searched by this user, so %s in it cannot "
+                      "be opened; allow it (chmod a+x %s)\n",
+                      folder, name, folder);
     } else if (hostError == EACCES || hostError == EPERM) {
         std::snprintf(note, sizeof note,
                       "intro: %s in %s may not be read by this user; allow it (chmod a+r %s)\n",

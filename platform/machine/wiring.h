@@ -95,6 +95,12 @@ void noteFileNotVoiceDriver(const char* name);
 // program has stopped with an error, or nullptr when no file failed.
 const char* fileTroubleNote();
 
+// After the driver's initialisation found no card at the port or IRQ the
+// program gave it: the line ("intro: ...", with its line end) that says
+// where the emulated card answers, for a machine to add once the program
+// has stopped; otherwise nullptr (voice/voice_driver.cpp).
+const char* cardTroubleNote();
+
 // The host bytes behind a range of conventional memory, or nullptr when the
 // range runs past its end.
 uint8_t* conventionalMemorySpan(uint32_t linear, uint32_t bytes);

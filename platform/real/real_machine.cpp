@@ -388,8 +388,11 @@ void stop(uint8_t exitCode)
     real_pc::pacingLogFlush();
     real_pc::terminalRestore();
     // After the program's own lines, what the PC knows of a file that
-    // failed it.
-    const char* note = exitCode != 0 ? fileTroubleNote() : nullptr;
+    // failed it, or of a card that did not answer.
+    const char* note = nullptr;
+    if (exitCode != 0) {
+        note = fileTroubleNote() != nullptr ? fileTroubleNote() : cardTroubleNote();
+    }
     if (note != nullptr) {
         writeToStandardError(note);
     }

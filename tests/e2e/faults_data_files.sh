@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Each data file missing, empty, one byte short, exact, longer, unreadable, a
-# directory or a dangling symlink, on intro-capture and on the real intro:
+# directory or a dangling symlink, and the folder that holds them one that
+# may not be searched, on intro-capture and on the real intro:
 # every row ends with its exit code and line, then the PC's own line naming
 # the file and its folder where the intro stopped for it, the terminal as it
 # was, no core, nothing left running and the files unchanged.
@@ -37,6 +38,8 @@ damage() {
     unreadable) chmod 000 "$file" ;;
     directory) rm "$file" && mkdir "$file" ;;
     dangling) rm "$file" && ln -s "$1.gone" "$file" ;;
+    # The folder, which the file is the first the intro opens in.
+    unsearchable) chmod a-x "$row_dir" ;;
     esac
 }
 
@@ -51,6 +54,7 @@ note_for() {
     unreadable) echo "intro: $file in $folder may not be read by this user" ;;
     directory) echo "intro: $file in $folder is a directory, not a data file" ;;
     dangling) echo "intro: $file in $folder links to $file.gone, which is not there" ;;
+    unsearchable) echo "intro: the folder $folder may not be searched by this user, so $file in it cannot be opened; allow it (chmod a+x $folder)" ;;
     esac
 }
 
@@ -71,7 +75,7 @@ capture_row() {
     local keys='n'
     [ "$(answers_for "$file")" = sound ] && keys='\r\r\r'
     local runner=()
-    [ "$variant" = unreadable ] && runner=("${as_reader[@]}")
+    case $variant in unreadable | unsearchable) runner=("${as_reader[@]}") ;; esac
     (cd "$row_dir" && ulimit -c unlimited && exec "${runner[@]}" "$capture" --keys "$keys" --frames 3) \
         >"$row_dir.out" 2>"$row_dir.err"
     code=$?
@@ -98,7 +102,7 @@ real_row() {
     damage "$file" "$variant"
     row_begin "real intro, $file $variant: exit $want" "$row_dir"
     local runner=()
-    [ "$variant" = unreadable ] && runner=("${as_reader[@]}")
+    case $variant in unreadable | unsearchable) runner=("${as_reader[@]}") ;; esac
     intro_runner=("${runner[@]}")
     start_intro SDL_AUDIODRIVER=dummy
     intro_runner=()
@@ -162,6 +166,7 @@ rows=(
     "CT-VOICE.DRV unreadable 1 Couldn't load CT-VOICE.DRV"
     "CT-VOICE.DRV directory 1 Couldn't load CT-VOICE.DRV"
     "CT-VOICE.DRV dangling 1 Couldn't load CT-VOICE.DRV"
+    "CT-VOICE.DRV unsearchable 1 Couldn't load CT-VOICE.DRV"
 )
 
 real_pc=yes
@@ -173,7 +178,7 @@ fi
 
 for row in "${rows[@]}"; do
     read -r file variant want line <<<"$row"
-    if [ "$variant" = unreadable ] && [ -n "$unreadable_skip" ]; then
+    if { [ "$variant" = unreadable ] || [ "$variant" = unsearchable ]; } && [ -n "$unreadable_skip" ]; then
         row_skip "$file $variant" "$unreadable_skip"
         continue
     fi

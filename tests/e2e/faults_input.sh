@@ -129,7 +129,11 @@ for variant in unset dead; do
     tmux -L "$socket" -f /dev/null new-session -d -s row -x 100 -y 32 \
         "cd '$row_dir' && ulimit -c unlimited && stty -g >'$row_dir.stty.before'; $display_env '$intro'; code=\$?; stty -g >'$row_dir.stty.after'; echo; echo ROW-ENDED; echo \$code >'$row_dir.exit'; sleep 600"
     finish_intro 1
-    expect_text "$row_dir.out" "cannot open a display"
+    if [ "$variant" = unset ]; then
+        expect_text "$row_dir.out" "intro: cannot open a display (DISPLAY not set, WAYLAND_DISPLAY not set): "
+    else
+        expect_text "$row_dir.out" "intro: cannot open a display (DISPLAY is :9999, WAYLAND_DISPLAY not set): "
+    fi
     expect_no_text "$row_dir.out" "[Y/n]"
     row_end
 done
@@ -232,6 +236,7 @@ audio_variants=(
     "disk-bad-path SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/nonexistent/folder/audio.raw"
 )
 unheard_line="intro: the music went unheard: no audio output ("
+unheard_ahead="intro: the music will go unheard: no audio output ("
 for variant in "${audio_variants[@]}"; do
     read -r name settings <<<"$variant"
     for answers in sound silent; do
@@ -252,6 +257,7 @@ for variant in "${audio_variants[@]}"; do
                 keys n
             fi
             wait_for_window || problem "no window"
+            pane -J >"$row_dir.pane-at-show"
             sleep 0.3
             keys q
         fi
@@ -264,6 +270,12 @@ for variant in "${audio_variants[@]}"; do
                 ! grep -A3 -F "answer-propability" "$row_dir.out" | grep -qF "$unheard_line"; then
                 problem "no single line after the farewell saying the music went unheard"
             fi
+            # And once as the show starts, right below the dialogue's last
+            # line, before the window opens.
+            if [ "$(grep -cF "$unheard_ahead" "$row_dir.pane-at-show")" != 1 ] ||
+                ! grep -A1 -F "Thanx!" "$row_dir.pane-at-show" | grep -qF "$unheard_ahead"; then
+                problem "no single line below the dialogue saying the music will go unheard: $(grep -F 'intro:' "$row_dir.pane-at-show")"
+            fi
         else
             expect_no_text "$row_dir.out" "intro:"
         fi
@@ -272,9 +284,10 @@ for variant in "${audio_variants[@]}"; do
 done
 
 # A card that is not there: a port or an IRQ other than the card's answered
-# in the dialogue. The intro's own line, exit 1, and nothing of ours.
-for wrong in "port 4 Enter" "irq Enter 5"; do
-    read -r what port_key irq_key <<<"$wrong"
+# in the dialogue. The intro's own line, exit 1, then ours: where the
+# emulated card answers.
+for wrong in "port 4 Enter port:240h" "irq Enter 5 IRQ:5"; do
+    read -r what port_key irq_key asked <<<"$wrong"
     row_dir=$(row_folder "no-card-at-$what")
     row_begin "real intro, wrong $what answered: card not ready, exit 1" "$row_dir"
     start_intro SDL_AUDIODRIVER=dummy
@@ -285,7 +298,7 @@ for wrong in "port 4 Enter" "irq Enter 5"; do
     fi
     finish_intro 1
     expect_text "$row_dir.out" "Couldn't initialize SoundBlaster, tampio!"
-    expect_no_text "$row_dir.out" "intro:"
+    expect_text "$row_dir.out" "intro: the emulated Sound Blaster answers at port 220h and IRQ 7, not at ${asked/:/ }"
     row_end
 done
 

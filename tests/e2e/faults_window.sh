@@ -169,11 +169,12 @@ intro_options=()
 row_end
 
 # The window's size at the start: N x 320x240, or N x 320x200 with square
-# pixels; the picture fills it either way.
-size_rows=("--scale 2:640x480" "--no-aspect:960x600" "--scale 1 --no-aspect:320x200" ":960x720")
+# pixels; the picture fills it either way. A scale too large for the
+# 1024x768 screen opens at the largest that fits, with a line.
+size_rows=("--scale 2:640x480" "--no-aspect:960x600" "--scale 1 --no-aspect:320x200" ":960x720"
+    "--scale 16:960x720:intro: --scale 16 would open a 5120x3840 window on a 1024x768 screen; it opens at --scale 3, 960x720")
 for size_row in "${size_rows[@]}"; do
-    options=${size_row%:*}
-    want=${size_row#*:}
+    IFS=: read -r options want line <<<"$size_row"
     row_dir=$(row_folder "size-${options// /}")
     row_begin "intro ${options:-(no options)}: the window opens at $want, the picture in all of it" "$row_dir"
     read -r -a intro_options <<<"$options"
@@ -193,6 +194,7 @@ for size_row in "${size_rows[@]}"; do
     fi
     finish_intro 0
     expect_text "$row_dir.out" "It is over now!"
+    [ -n "$line" ] && expect_text "$row_dir.out" "$line"
     intro_options=()
     row_end
 done

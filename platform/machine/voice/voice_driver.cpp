@@ -15,6 +15,7 @@
 // initialised. Functions 1, 2, 4, 5 and 9, and every number not listed, leave
 // AX as it came.
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <utility>
 
@@ -57,6 +58,22 @@ struct DriverState {
 
 DriverState driver;
 
+// Where the card was looked for in vain, said once the program has stopped.
+char cardNote[128] = "";
+
+void noteCardNotFound(const voice::EmulatedCard& card, uint16_t answer)
+{
+    char asked[16];
+    if (answer == kNoCardAtPort) {
+        std::snprintf(asked, sizeof asked, "port %Xh", driver.basePort);
+    } else {
+        std::snprintf(asked, sizeof asked, "IRQ %u", driver.irq);
+    }
+    std::snprintf(cardNote, sizeof cardNote,
+                  "intro: the emulated Sound Blaster answers at port %Xh and IRQ %u, not at %s\n",
+                  card.basePort, card.irq, asked);
+}
+
 void closeOutput()
 {
     if (driver.ready) {
@@ -79,6 +96,9 @@ uint16_t initialise()
         driver.ready = true;
         // A reset of the card's DSP leaves its speaker off.
         voice::outputSpeaker(false);
+    }
+    if (answer != kReady) {
+        noteCardNotFound(card, answer);
     }
     return answer;
 }
@@ -130,12 +150,18 @@ void (*driverCallTap)(const FarCallRegisters&, uint16_t&) = nullptr;
 void voiceDriverPowerOn()
 {
     driver = DriverState{};
+    cardNote[0] = '\0';
     voice::outputPowerOn();
 }
 
 void serviceInterrupts()
 {
     voice::outputService();
+}
+
+const char* cardTroubleNote()
+{
+    return cardNote[0] == '\0' ? nullptr : cardNote;
 }
 
 } // namespace machine

@@ -35,6 +35,7 @@
 #include "platform/real/audio/piece_timing.h"
 #include "platform/real/audio/unheard_music.h"
 #include "platform/real/paused_time.h"
+#include "platform/real/terminal/console_terminal.h"
 
 namespace {
 
@@ -137,6 +138,18 @@ void noteUnheard(const char* because)
                   because != nullptr && because[0] != '\0' ? because : "no device answered");
 }
 
+// Said as the card opens, still in text mode: the show is about to start
+// with its music unheard, and a viewer waiting for it should know now, not
+// only at the end. The console's text goes out first, so the line comes
+// below the dialogue.
+void sayMusicWillGoUnheard()
+{
+    real_pc::terminalFlush();
+    std::fprintf(stderr, "intro: the music will go unheard: no audio output (%s)\n",
+                 output.unheardBecause);
+    std::fflush(stderr);
+}
+
 void openDevice()
 {
     const QuietStandardError quiet;
@@ -223,6 +236,9 @@ void outputOpen()
     outputClose();
     output.open = true;
     openDevice();
+    if (output.unheardBecause[0] != '\0') {
+        sayMusicWillGoUnheard();
+    }
 }
 
 void outputClose()

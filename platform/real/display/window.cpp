@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <thread>
@@ -344,12 +345,34 @@ void preferRealDisplays()
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
 }
 
+// The scale asked for, or the largest whose window fits the screen, with a
+// line that says so: a window larger than the screen would open partly off
+// it, its title bar out of reach.
+int scaleThatFits(int scale, int unitHeight)
+{
+    SDL_Rect screen{};
+    if (SDL_GetDisplayUsableBounds(0, &screen) != 0 || screen.w <= 0 || screen.h <= 0) {
+        return scale;
+    }
+    const int fits = SDL_max(1, SDL_min(screen.w / kUnitWidth, screen.h / unitHeight));
+    if (scale <= fits) {
+        return scale;
+    }
+    std::fprintf(stderr,
+                 "intro: --scale %d would open a %dx%d window on a %dx%d screen; it opens at "
+                 "--scale %d, %dx%d\n",
+                 scale, kUnitWidth * scale, unitHeight * scale, screen.w, screen.h, fits,
+                 kUnitWidth * fits, unitHeight * fits);
+    return fits;
+}
+
 bool windowOpen(const RealPcOptions& options)
 {
     windowThread = std::this_thread::get_id();
     const int unitHeight = options.squarePixels ? kSquarePixelUnitHeight : kMonitorUnitHeight;
-    openWidth = kUnitWidth * options.scale;
-    openHeight = unitHeight * options.scale;
+    const int scale = scaleThatFits(options.scale, unitHeight);
+    openWidth = kUnitWidth * scale;
+    openHeight = unitHeight * scale;
     fullScreen = options.fullScreen;
     screenshotsSaveIn(options.screenshotFolder);
     setShownPictureShape(options.squarePixels ? kSquarePixelShape : kMonitorShape);

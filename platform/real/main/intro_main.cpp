@@ -21,7 +21,14 @@ int main(int argc, char** argv)
     real_pc::preferRealDisplays();
     // Audio is the voice driver's to start, when the card is initialised.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !real_pc::windowOpen(options)) {
-        std::fprintf(stderr, "intro: cannot open a display: %s\n", SDL_GetError());
+        // The two variables that say where a window may go, as they stood.
+        const char* x = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        std::fprintf(stderr,
+                     "intro: cannot open a display (DISPLAY %s%s, WAYLAND_DISPLAY %s%s): %s\n",
+                     x != nullptr ? "is " : "not set", x != nullptr ? x : "",
+                     wayland != nullptr ? "is " : "not set", wayland != nullptr ? wayland : "",
+                     SDL_GetError());
         return 1;
     }
     real_pc::realMachineStart(options);
