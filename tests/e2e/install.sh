@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# cmake --install into a scratch prefix, then the installed intro as a user
-# runs it: the launcher on the path, started from another folder, in a
-# terminal (a tmux pane) with its window on a virtual X server (Xvfb); the
-# manual page and the desktop entry where the desktop finds them.
+# cmake --install into a scratch prefix whose name holds every character the
+# desktop entry's Exec must quote (a space, ", $, ` and %), then the
+# installed intro as a user runs it: vorkelund-intro on the path, started
+# from a folder of the user's, in a terminal (a tmux pane) with its window on
+# a virtual X server (Xvfb), F12 saving there; the desktop entry validated and
+# started as a desktop starts it; the manual page where man finds it.
 #
 # Usage: install.sh RUN_FOLDER   (the build's run folder; the build is its parent)
 set -u
@@ -51,23 +53,28 @@ finish() {
     exit 0
 }
 
-prefix="$work/prefix with space"
+prefix="$work/prefix with space \"quote\" \$dollar \`tick\` 100%"
 if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
     fail "cmake --install" "$(tail -3 "$work/install.log")"
     exit 1
 fi
 
-name="the install holds the launcher, the program, its data files, the manual page and the desktop entry"
+name="the install holds the launcher, the program, its data files, the manual page, the desktop entry and its icon, all by the program's own name"
 missing=""
-for file in bin/intro libexec/vorkelund-intro/intro share/vorkelund-intro/intro6.dat \
-    share/vorkelund-intro/music share/vorkelund-intro/CT-VOICE.DRV share/man/man6/intro.6 \
-    share/applications/vorkelund-intro.desktop; do
+for file in bin/vorkelund-intro libexec/vorkelund-intro/intro share/vorkelund-intro/intro6.dat \
+    share/vorkelund-intro/music share/vorkelund-intro/CT-VOICE.DRV \
+    share/vorkelund-intro/vorkelund-intro.png share/icons/hicolor/256x256/apps/vorkelund-intro.png \
+    share/man/man6/vorkelund-intro.6 share/applications/vorkelund-intro.desktop; do
     [ -s "$prefix/$file" ] || missing+=" $file"
 done
-for file in bin/intro libexec/vorkelund-intro/intro; do
+# Nothing by the name of the system's own intro pages and commands.
+for file in bin/intro share/man/man6/intro.6; do
+    [ -e "$prefix/$file" ] && missing+=" $file(there, hiding the system's)"
+done
+for file in bin/vorkelund-intro libexec/vorkelund-intro/intro; do
     [ -x "$prefix/$file" ] || missing+=" $file(not executable)"
 done
-for data in intro6.dat music CT-VOICE.DRV; do
+for data in intro6.dat music CT-VOICE.DRV vorkelund-intro.png; do
     cmp -s "$1/$data" "$prefix/share/vorkelund-intro/$data" || missing+=" $data(differs)"
 done
 if [ -n "$missing" ]; then
@@ -76,10 +83,15 @@ else
     pass "$name"
 fi
 
-name="the desktop entry starts the installed launcher without a terminal"
+# Exec quoted by the desktop entry rules: \" \$ \` with their backslash
+# doubled by the value's own escapes, and %%; through env, since the prefix
+# holds a % (see install/desktop_entry.cmake).
+name="the desktop entry names the installed launcher, quoted, without a terminal, and validates"
 desktop="$prefix/share/applications/vorkelund-intro.desktop"
-if ! grep -qxF "Exec=\"$prefix/bin/intro\"" "$desktop" || ! grep -qxF "Terminal=false" "$desktop"; then
-    fail "$name" "$(grep -E '^(Exec|Terminal)=' "$desktop" | tr '\n' ' ')"
+quoted=$(printf '%s' "$prefix/bin/vorkelund-intro" | sed -e 's/[\\"`$]/\\\\&/g' -e 's/%/%%/g')
+if ! grep -qxF "Exec=env \"$quoted\"" "$desktop" || ! grep -qxF "Terminal=false" "$desktop" ||
+    ! grep -qxF "Icon=vorkelund-intro" "$desktop"; then
+    fail "$name" "$(grep -E '^(Exec|Terminal|Icon)=' "$desktop" | tr '\n' ' ')"
 elif ! command -v desktop-file-validate >/dev/null 2>&1; then
     left_out+=("$name: desktop-file-validate is not installed")
 elif ! desktop-file-validate "$desktop" >"$work/validate.log" 2>&1; then
@@ -89,9 +101,9 @@ else
 fi
 
 name="the manual page names every option"
-page="$prefix/share/man/man6/intro.6"
+page="$prefix/share/man/man6/vorkelund-intro.6"
 absent=""
-for option in fullscreen scale no\\-aspect help version; do
+for option in fullscreen scale no\\-aspect presenter keys screenshots help version; do
     grep -qF -- "\\-\\-$option" "$page" || absent+=" --$option"
 done
 if [ -n "$absent" ]; then
@@ -105,7 +117,7 @@ else
 fi
 
 name="the installed intro --version, from another folder"
-if ! version=$(cd / && "$prefix/bin/intro" --version 2>&1) || [ "${version#intro }" = "$version" ]; then
+if ! version=$(cd / && "$prefix/bin/vorkelund-intro" --version 2>&1) || [ "${version#intro }" = "$version" ]; then
     fail "$name" "got: $version"
 else
     pass "$name"
@@ -122,27 +134,77 @@ if ! start_private_xvfb 1024x768x24 "$work/xvfb.log"; then
     exit 1
 fi
 
-# The show from the launcher on the path, started in the home folder: the
-# data files are found in the install's own folder.
-name="the installed intro on the path, started elsewhere: dialogue, show, farewell, exit 0"
-mkdir -p "$work/home"
+command -v xprop >/dev/null 2>&1 || left_out+=("the window's icon: xprop is not installed")
+
+# The show from the launcher on the path, started in a folder of the
+# user's: the data files are found in the install's own folder, and F12's
+# screenshot lands in the user's folder, none in the data folder.
+name="vorkelund-intro on the path, started in the user's folder: dialogue, show, F12 saved there, farewell, exit 0"
+home="$work/home"
+mkdir -p "$home"
 tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
-    "cd '$work/home' && PATH='$prefix/bin':\$PATH DISPLAY=$display SDL_AUDIODRIVER=dummy intro; echo EXIT=\$?; sleep 600"
+    "cd '$home' && PATH='$prefix/bin':\$PATH DISPLAY=$display SDL_AUDIODRIVER=dummy vorkelund-intro; echo EXIT=\$?; sleep 600"
 if ! wait_for_text "[Y/n]:"; then
     fail "$name" "no dialogue: $(pane | grep -v '^$' | tail -3 | tr '\n' '|')"
 else
     keys n
-    if ! window_id >/dev/null; then
+    if ! window=$(window_id); then
         fail "$name" "no window"
     else
+        sleep 1
+        # The window carries the logo as its icon, from the data folder.
+        icon=$(DISPLAY=$display xprop -id "$window" -notype 32c _NET_WM_ICON 2>/dev/null | cut -c1-40)
+        window_key "$window" F12
         sleep 1
         keys q
         if ! wait_for_text "EXIT=" 15; then
             fail "$name" "did not end"
         elif ! pane -S -40 | grep -qF "It is over now!" || ! pane -S -40 | grep -qxF "EXIT=0"; then
             fail "$name" "$(pane -S -40 | grep -v '^$' | tail -3 | tr '\n' '|')"
-        elif [ -n "$(ls -A "$work/home")" ]; then
-            fail "$name" "left files in the folder it was started from: $(ls -A "$work/home")"
+        elif [ "$(ls -A "$home" | tr '\n' ' ')" != "intro-0001-4x3.png intro-0001.png " ]; then
+            fail "$name" "the user's folder holds: $(ls -A "$home" | tr '\n' ' ')"
+        elif ! pane -S -40 | grep -qF "intro: saved intro-0001.png, intro-0001-4x3.png in $home"; then
+            fail "$name" "no line naming the user's folder: $(pane -S -40 | grep 'intro:')"
+        elif command -v xprop >/dev/null 2>&1 && [ "${icon#_NET_WM_ICON = 256, 256, }" = "$icon" ]; then
+            fail "$name" "the window has no 256x256 icon: ${icon:-no xprop}"
+        elif [ -n "$(ls "$prefix/share/vorkelund-intro" |
+            grep -v -x -e intro6.dat -e music -e CT-VOICE.DRV -e vorkelund-intro.png)" ]; then
+            fail "$name" "files left in the data folder: $(ls "$prefix/share/vorkelund-intro")"
+        else
+            pass "$name"
+        fi
+    fi
+fi
+tmux -L "$socket" kill-server >/dev/null 2>&1
+
+# The desktop entry as a desktop starts it (gio reads Exec by the same
+# rules), with no terminal, from the user's folder: the window is the whole
+# PC, and F12 saves in that folder.
+name="the desktop entry starts the intro without a terminal; F12 saves in the folder it was started from"
+if ! command -v gio >/dev/null 2>&1; then
+    left_out+=("$name: gio is not installed")
+else
+    desk="$work/desk"
+    mkdir -p "$desk"
+    (cd "$desk" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec setsid gio launch "$desktop" \
+        </dev/null >"$work/desk.out" 2>&1)
+    if ! window=$(window_id); then
+        fail "$name" "no window: $(tail -3 "$work/desk.out" | tr '\n' '|')"
+    else
+        window_key "$window" n
+        sleep 1.5
+        window=$(window_id)
+        window_key "$window" F12
+        sleep 1
+        window_key "$window" q
+        sleep 1
+        # The farewell stays in the window until one more key.
+        window_key "$(window_id)" space
+        sleep 1
+        if DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$' >/dev/null 2>&1; then
+            fail "$name" "the window is still open"
+        elif [ "$(ls -A "$desk" | tr '\n' ' ')" != "intro-0001-4x3.png intro-0001.png " ]; then
+            fail "$name" "the folder it was started from holds: $(ls -A "$desk" | tr '\n' ' ')"
         else
             pass "$name"
         fi

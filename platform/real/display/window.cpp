@@ -17,6 +17,7 @@
 #include "platform/real/display/pointer_visibility.h"
 #include "platform/real/display/presenter.h"
 #include "platform/real/display/screenshot.h"
+#include "platform/real/display/window_icon.h"
 #include "platform/real/display/window_manager.h"
 #include "platform/real/keys/window_key_queue.h"
 #include "platform/real/keys/window_keys.h"
@@ -389,6 +390,7 @@ bool windowOpen(const RealPcOptions& options)
         return false;
     }
     SDL_SetWindowMinimumSize(window, kUnitWidth, unitHeight);
+    windowIconSet(window);
     // Keys are read as keys; no input method should compose text from them.
     SDL_StopTextInput();
     return true;
