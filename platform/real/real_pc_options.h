@@ -60,8 +60,8 @@ struct ParsedOptions {
 };
 
 inline constexpr std::string_view kUsage =
-    "usage: intro [--fullscreen] [--scale N] [--no-aspect] [--presenter P] [--keys KEYS]\n"
-    "             [--screenshots DIR] [--help] [--version]";
+    "usage: intro [--fullscreen] [--scale N] [--no-aspect] [--presenter P]\n"
+    "             [--keys KEYS] [--screenshots DIR] [--help] [--version]";
 
 inline constexpr std::string_view kHelp =
     "Runs the VORKELUND intro from the folder that holds its data files\n"
