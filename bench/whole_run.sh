@@ -32,7 +32,7 @@
 #
 # Needs Xvfb, tmux, xdotool, python3 (a start time on the clock the pacing
 # log uses), nasm, dosbox and hyperfine; a part whose tools are missing is
-# skipped and says so.
+# skipped and says so, and the script then ends with 77, as a test does.
 set -u
 # The run folder as given, from wherever the script is called.
 if [ -n "${1:-}" ]; then
@@ -288,6 +288,7 @@ EOF
     dosbox_ready=1
 else
     echo "skipped: DOSBox side (dosbox or nasm is not installed)"
+    parts_skipped=1
 fi
 
 : >"$work/start.txt" >"$work/answer.txt" >"$work/earlier-start.txt" >"$work/earlier-answer.txt"
@@ -409,4 +410,6 @@ for result in json.load(open(sys.argv[1]))["results"]:
 EOF
 else
     echo "skipped: intro-capture timing (hyperfine is not installed)"
+    parts_skipped=1
 fi
+[ -z "${parts_skipped:-}" ] || exit 77
