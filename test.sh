@@ -91,4 +91,6 @@ CC=clang CXX=clang++ cmake -S . -B build-release-clang -DCMAKE_BUILD_TYPE=Releas
 cmake --build build-release-clang -j "$jobs"
 run_tests build-release-clang -LE e2e
 
+# The voice-data decoder reads a file that may come from anywhere: a minute
+# of fuzzing, in a clang build of its own, looks for input it mishandles.
 fuzz/run.sh "$fuzz_seconds"
