@@ -21,7 +21,6 @@ std::vector<int> decode(AdpcmPacking packing, const std::vector<uint8_t>& bytes)
     for (size_t i = 1; i < bytes.size(); ++i) {
         uint8_t unpacked[voice::kAdpcmMostSamplesPerByte];
         const int count = voice::adpcmDecodeByte(state, bytes[i], unpacked);
-        EXPECT_EQ(count, voice::adpcmSamplesPerByte(packing));
         samples.insert(samples.end(), unpacked, unpacked + count);
     }
     return samples;

@@ -6,9 +6,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <span>
 #include <string>
@@ -371,12 +368,6 @@ TEST_F(VoiceDriver, LogsEveryCallWithItsRegisters)
     EXPECT_EQ(calls[1].axOut, 0x0300);
 }
 
-std::string readWhole(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 uint32_t littleEndianAt(const std::string& bytes, size_t at, int count)
 {
     uint32_t value = 0;
@@ -386,47 +377,44 @@ uint32_t littleEndianAt(const std::string& bytes, size_t at, int count)
     return value;
 }
 
-TEST_F(VoiceDriver, WritesTheHeardAudioAndTheLogToFiles)
+// What intro-capture's --wav and --log are made of: the WAV header before
+// the samples heard, and the log's lines.
+TEST_F(VoiceDriver, TheHeardAudioHasItsWavHeaderAndTheCallsTheirLogLines)
 {
     startCard();
     call(6, 0, store(soundData(156, 0, {0x81, 0x7F})));
     advanceTo(10 * kSampleNs);
 
-    const std::filesystem::path folder = testing::TempDir();
-    const std::filesystem::path wav = folder / "voice_driver_heard.wav";
-    const std::filesystem::path log = folder / "voice_driver.log";
-    ASSERT_TRUE(headless::writePlayedAudioWav(wav.c_str()));
-    ASSERT_TRUE(headless::writeDriverLog(log.c_str()));
-
-    const std::string bytes = readWhole(wav);
-    ASSERT_EQ(bytes.size(), 44u + 4);
+    const auto header =
+        headless::wavHeader(headless::playedAudioRate(), headless::playedAudio().size());
+    const std::string bytes(header.begin(), header.end());
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(littleEndianAt(bytes, 4, 4), 36u + 4);
     EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
     EXPECT_EQ(littleEndianAt(bytes, 22, 2), 1u);     // mono
     EXPECT_EQ(littleEndianAt(bytes, 24, 4), 10000u); // rate
     EXPECT_EQ(littleEndianAt(bytes, 34, 2), 16u);    // bits
+    EXPECT_EQ(bytes.substr(36, 4), "data");
     EXPECT_EQ(littleEndianAt(bytes, 40, 4), 4u);
-    EXPECT_EQ(littleEndianAt(bytes, 44, 2), 256u);
-    EXPECT_EQ(littleEndianAt(bytes, 46, 2), 0xFF00u);
+    EXPECT_EQ(headless::playedAudio(), (std::vector<int16_t>{256, -256}));
 
-    EXPECT_EQ(
-        readWhole(log), "frame 0 function 3 ax 0000 -> 0000 es:di 0000:0000\n"
-                        "frame 0 function 4 ax 0001 -> 0001 es:di 0000:0000\n"
-                        "frame 0 function 5 ax 0000 -> 0000 es:di 9F00:0000\n"
-                        "frame 0 function 6 ax 0000 -> 0000 es:di " +
-                            [&] {
-                                const auto& play = headless::driverCalls().back();
-                                char address[16];
-                                std::snprintf(address, sizeof address, "%04X:%04X",
-                                              play.esDi.segment, play.esDi.offset);
-                                return std::string(address);
-                            }() +
-                            "\nframe 0 block end 200000 ns\n");
-    std::filesystem::remove(wav);
-    std::filesystem::remove(log);
-
-    EXPECT_FALSE(headless::writePlayedAudioWav((folder / "no such folder" / "x.wav").c_str()));
-    EXPECT_FALSE(headless::writeDriverLog((folder / "no such folder" / "x.log").c_str()));
+    std::FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(headless::writeDriverLogLines(log));
+    std::rewind(log);
+    std::string lines;
+    for (int c = std::fgetc(log); c != EOF; c = std::fgetc(log)) {
+        lines.push_back(static_cast<char>(c));
+    }
+    std::fclose(log);
+    const auto& play = headless::driverCalls().back();
+    char address[16];
+    std::snprintf(address, sizeof address, "%04X:%04X", play.esDi.segment, play.esDi.offset);
+    EXPECT_EQ(lines, std::string("frame 0 function 3 ax 0000 -> 0000 es:di 0000:0000\n"
+                                 "frame 0 function 4 ax 0001 -> 0001 es:di 0000:0000\n"
+                                 "frame 0 function 5 ax 0000 -> 0000 es:di 9F00:0000\n"
+                                 "frame 0 function 6 ax 0000 -> 0000 es:di ") +
+                         address + "\nframe 0 block end 200000 ns\n");
 }
 
 // A long capture lets go of what it has written as it goes: the recording

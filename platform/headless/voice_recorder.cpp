@@ -172,30 +172,6 @@ std::array<uint8_t, kWavHeaderBytes> wavHeader(uint32_t rateHz, uint64_t samples
     return header;
 }
 
-bool writePlayedAudioWav(const char* path)
-{
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const auto header = wavHeader(heardRate != 0 ? heardRate : kWavRateOfSilence, heard.size());
-    std::fwrite(header.data(), 1, header.size(), file);
-    // Little-endian, as the machines that run this are.
-    std::fwrite(heard.data(), 2, heard.size(), file);
-    const bool written = std::ferror(file) == 0;
-    return std::fclose(file) == 0 && written;
-}
-
-bool writeDriverLog(const char* path)
-{
-    std::FILE* file = std::fopen(path, "w");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = writeDriverLogLines(file);
-    return std::fclose(file) == 0 && written;
-}
-
 bool writeDriverLogLines(std::FILE* file)
 {
     size_t call = 0;

@@ -70,10 +70,6 @@ uint64_t playedAudioLength();
 std::span<const int16_t> playedAudioFrom(uint64_t first);
 void forgetPlayedAudioBefore(uint64_t first);
 
-// The heard audio held as a mono 16-bit WAV file. False when it cannot be
-// written.
-bool writePlayedAudioWav(const char* path);
-
 // The 44 bytes before a WAV file's samples. Lengths beyond what the header
 // can say, or not yet known, are given as the largest it can, which readers
 // take as "to the end of the file".
@@ -83,11 +79,9 @@ std::array<uint8_t, kWavHeaderBytes> wavHeader(uint32_t rateHz, uint64_t samples
 // A WAV file has no rate 0: the rate of a recording with nothing heard.
 constexpr uint32_t kWavRateOfSilence = 11025;
 
-// One line per driver call (frame, function, AX in and out) and one per
-// block end (frame, time). False when it cannot be written.
-bool writeDriverLog(const char* path);
-// The lines of the records held, false on a write error; and letting go of
-// them, their counts kept.
+// The driver log: one line per driver call (frame, function, AX in and
+// out) and one per block end (frame, time). The lines of the records held,
+// false on a write error; and letting go of them, their counts kept.
 bool writeDriverLogLines(std::FILE* file);
 void forgetDriverRecords();
 

@@ -172,19 +172,18 @@ TEST(HeardStream, MovedOnItCarriesOnWhereTheBlockHasGot)
         samples[i] = static_cast<uint8_t>(0x81 + i);
     }
     stream.play(join({soundData(156, 0, samples), terminator()}), kOrigin + 1 * kMilli);
-    stream.stop(kOrigin + 4 * kMilli);
     std::vector<int16_t> heard(at(kOrigin + 2 * kMilli));
     stream.render(heard.data(), static_cast<uint32_t>(heard.size()));
 
     stream.moveTo(kOrigin + 3 * kMilli);
     EXPECT_EQ(stream.nextSampleNs(), kOrigin + 3 * kMilli);
-    std::vector<int16_t> later(at(kOrigin + 2 * kMilli));
+    std::vector<int16_t> later(at(kOrigin + 3 * kMilli));
     stream.render(later.data(), static_cast<uint32_t>(later.size()));
     EXPECT_EQ(later[0], (0x94 - 0x80) * 256);
-    // Stopped at 4 ms, 1 ms after the move.
-    EXPECT_NE(later[at(kOrigin + 1 * kMilli) - 1], 0);
-    EXPECT_EQ(silenceFrom(later, at(kOrigin + 1 * kMilli)),
-              later.size() - at(kOrigin + 1 * kMilli));
+    // The block's 40 samples at 10 kHz end 2 ms after the move.
+    EXPECT_NE(later[at(kOrigin + 2 * kMilli) - 2], 0);
+    EXPECT_EQ(silenceFrom(later, at(kOrigin + 2 * kMilli)),
+              later.size() - at(kOrigin + 2 * kMilli));
 }
 
 // A change of rate inside a block starts where the last sample at the old

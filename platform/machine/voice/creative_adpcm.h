@@ -31,11 +31,6 @@ AdpcmState adpcmStart(AdpcmPacking packing, uint8_t reference);
 
 constexpr int kAdpcmMostSamplesPerByte = 4;
 
-constexpr int adpcmSamplesPerByte(AdpcmPacking packing)
-{
-    return packing == AdpcmPacking::fourBit ? 2 : packing == AdpcmPacking::twoPointSixBit ? 3 : 4;
-}
-
 // Unpacks one byte, first code in its top bits, into unsigned 8-bit samples;
 // gives how many (2, 3 or 4).
 int adpcmDecodeByte(AdpcmState& state, uint8_t byte, uint8_t* samples);

@@ -79,11 +79,6 @@ void HeardStream::speaker(bool on, uint64_t atNs)
     schedule(Scheduled{atNs, on ? Change::speakerOn : Change::speakerOff, 0});
 }
 
-void HeardStream::stop(uint64_t atNs)
-{
-    schedule(Scheduled{atNs, Change::stop, 0});
-}
-
 void HeardStream::apply(const Scheduled& change)
 {
     switch (change.change) {
@@ -99,13 +94,6 @@ void HeardStream::apply(const Scheduled& change)
         break;
     case Change::speakerOff:
         speakerOn_ = false;
-        break;
-    case Change::stop:
-        if (current_ >= 0) {
-            players_[current_].abandon();
-        }
-        current_ = -1;
-        lastReached_ = 0;
         break;
     }
 }

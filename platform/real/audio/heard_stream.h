@@ -34,7 +34,6 @@ class HeardStream {
     // Times never go back. A block replaces the one that plays.
     void play(std::span<const uint8_t> bytes, uint64_t atNs);
     void speaker(bool on, uint64_t atNs);
-    void stop(uint64_t atNs);
 
     // From the device's thread. The next sample rendered stands for
     // machine time ns: the first time, and whenever the device has fallen
@@ -49,7 +48,7 @@ class HeardStream {
     void render(int16_t* samples, uint32_t count);
 
   private:
-    enum class Change : uint8_t { play, speakerOn, speakerOff, stop };
+    enum class Change : uint8_t { play, speakerOn, speakerOff };
     struct Scheduled {
         uint64_t atNs;
         Change change;
