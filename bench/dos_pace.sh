@@ -37,7 +37,14 @@ threshold() {
         points=()
         for i in 1 2 3; do
             cycles=$(((low + (high - low) * i / 4) / step * step))
-            [ "$cycles" -gt "$low" ] && [ "$cycles" -lt "$high" ] && points+=("$cycles")
+            # Each setting once: two tries of one setting would share a drive.
+            if [ "$cycles" -le "$low" ] || [ "$cycles" -ge "$high" ]; then
+                continue
+            fi
+            if [ ${#points[@]} -gt 0 ] && [ "${points[${#points[@]} - 1]}" = "$cycles" ]; then
+                continue
+            fi
+            points+=("$cycles")
         done
         [ ${#points[@]} -gt 0 ] || break
         for cycles in "${points[@]}"; do

@@ -5,13 +5,25 @@
 # frame, drawn with the ROM font DOSBox's VGA BIOS handed out, byte for byte:
 # every pixel index and every colour.
 #
-# Usage: dos_frames.sh DOS_RUN_FOLDER HOST_RUN_FOLDER [ANSWERS]
+# Given CYCLES, DOSBox runs that many a millisecond, a slow PC's speed, and
+# the check takes frames 300 and 1000, which must also have come without a
+# refresh lost: passes 1 to N in N - 1 refreshes of the PC's own time
+# (CAPTURE.COM's PACE.BIN).
+#
+# Usage: dos_frames.sh DOS_RUN_FOLDER HOST_RUN_FOLDER [ANSWERS [CYCLES]]
 # shellcheck source=SCRIPTDIR/dosbox.sh
 source "$(dirname "$0")/dosbox.sh"
+# shellcheck source=SCRIPTDIR/pace.sh
+source "$(dirname "$0")/pace.sh"
 
 frames=(0 1 105 300 1000 2000)
 answers=("${3:-n}")
-[ $# -ge 3 ] || answers=(n '\r\r\r')
+[ $# -ge 3 ] && [ -n "$3" ] || answers=(n '\r\r\r')
+slow_cycles=${4:-}
+if [ -n "$slow_cycles" ]; then
+    dosbox_cycles=$slow_cycles
+    frames=(300 1000)
+fi
 
 # Names the first difference: a pixel by offset and place, or a colour by
 # entry and component.
@@ -48,6 +60,14 @@ for keys in "${answers[@]}"; do
         if [ "$code" != 0 ] || [ ! -s "$drive/FRAME.BIN" ]; then
             fail "answers $keys, frame $frame: CAPTURE.COM gave exit code $code: $(screen_text "$drive" | grep -v '^$' | head -3)"
             continue
+        fi
+        if [ -n "$slow_cycles" ]; then
+            lost=$(refreshes_lost "$drive" "$frame")
+            if [ "$lost" = 0 ]; then
+                pass "answers $keys, frame $frame at $slow_cycles cycles: passes 1 to $frame in $((frame - 1)) refreshes"
+            else
+                fail "answers $keys, frame $frame at $slow_cycles cycles: $lost refreshes lost"
+            fi
         fi
         font=${font:-$drive/FONT.BIN}
         cmp -s "$font" "$drive/FONT.BIN" || fail "answers $keys, frame $frame: the ROM font changed between runs"

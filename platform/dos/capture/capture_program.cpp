@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/dos/capture/capture_files.h"
+#include "platform/dos/capture/instruction_profile.h"
 #include "platform/dos/capture/pit_clock.h"
 #include "platform/dos/dos_pc.h"
 #include "platform/frame_pass_rule.h"
@@ -30,7 +32,6 @@ namespace {
 
 // The exit codes of sysexits.h, as intro-capture's.
 constexpr uint8_t kBadUsage = 64;
-constexpr uint8_t kCannotWrite = 73;
 
 constexpr uint32_t kCommandTail = 0x80;
 constexpr uint32_t kDisplayWindow = 0xA0000;
@@ -46,18 +47,11 @@ uint32_t paceTicks = 0;
 uint8_t colourTable[256 * 3];
 uint8_t commandTail[127];
 
-void say(const char* text)
-{
-    for (const char* c = text; *c != '\0'; ++c) {
-        dos::writeStandardOutput(*c);
-    }
-}
-
 [[noreturn]] void refuse(const char* why)
 {
-    say("CAPTURE: ");
-    say(why);
-    say("\r\nusage: CAPTURE N KEYS\r\n");
+    capture_files::say("CAPTURE: ");
+    capture_files::say(why);
+    capture_files::say("\r\nusage: CAPTURE N KEYS\r\n");
     stopProgram(kBadUsage);
 }
 
@@ -75,53 +69,6 @@ void typeKey(uint8_t character, uint8_t scanCode)
     }
 }
 
-// Create file: INT 21h, AH = 3Ch, CX = 0 (plain), DS:DX = name. Gives the
-// handle in AX.
-uint16_t createFile(const char* name)
-{
-    uint16_t ax = 0x3C00;
-    bool failed = false;
-    asm volatile("int $0x21"
-                 : "+a"(ax), "=@ccc"(failed)
-                 : "c"(uint16_t{0}), "d"(static_cast<uint16_t>(reinterpret_cast<uint32_t>(name)))
-                 : "memory");
-    if (failed) {
-        say("CAPTURE: cannot create ");
-        say(name);
-        say("\r\n");
-        stopProgram(kCannotWrite);
-    }
-    return ax;
-}
-
-// Write: INT 21h, AH = 40h, BX = handle, CX = count, DS:DX = the bytes.
-void writeFile(uint16_t handle, FarPointer bytes, uint16_t count)
-{
-    uint16_t ax = 0x4000;
-    bool failed = false;
-    asm volatile("pushw %%ds\n\t"
-                 "movw %[segment], %%ds\n\t"
-                 "int $0x21\n\t"
-                 "popw %%ds"
-                 : "+a"(ax), "=@ccc"(failed)
-                 : "b"(handle), "c"(count), "d"(bytes.offset), [segment] "S"(bytes.segment)
-                 : "memory");
-    if (failed || ax != count) {
-        say("CAPTURE: cannot write a file\r\n");
-        stopProgram(kCannotWrite);
-    }
-}
-
-void closeFile(uint16_t handle)
-{
-    DosFile file;
-    file.handle = static_cast<int16_t>(handle);
-    if (dosClose(file) != 0) {
-        say("CAPTURE: cannot close a file\r\n");
-        stopProgram(kCannotWrite);
-    }
-}
-
 FarPointer ours(const void* bytes)
 {
     return FarPointer{dos::programSegment(),
@@ -134,17 +81,18 @@ void saveFrame()
     for (uint8_t& component : colourTable) {
         asm volatile("inb %1, %0" : "=a"(component) : "Nd"(kDacDataPort));
     }
-    const uint16_t handle = createFile("FRAME.BIN");
-    writeFile(handle, FarPointer{static_cast<uint16_t>(kDisplayWindow >> 4), 0}, kShownBytes);
-    writeFile(handle, ours(colourTable), sizeof colourTable);
-    closeFile(handle);
+    const uint16_t handle = capture_files::createFile("FRAME.BIN");
+    capture_files::writeFile(handle, FarPointer{static_cast<uint16_t>(kDisplayWindow >> 4), 0},
+                             kShownBytes);
+    capture_files::writeFile(handle, ours(colourTable), sizeof colourTable);
+    capture_files::closeFile(handle);
 }
 
 void savePace()
 {
-    const uint16_t handle = createFile("PACE.BIN");
-    writeFile(handle, ours(&paceTicks), sizeof paceTicks);
-    closeFile(handle);
+    const uint16_t handle = capture_files::createFile("PACE.BIN");
+    capture_files::writeFile(handle, ours(&paceTicks), sizeof paceTicks);
+    capture_files::closeFile(handle);
 }
 
 // Get font information: INT 10h, AX = 1130h, BH = 03h (the 8x8 font, codes
@@ -168,9 +116,9 @@ FarPointer romFont()
 
 void saveFont()
 {
-    const uint16_t handle = createFile("FONT.BIN");
-    writeFile(handle, romFont(), 128 * 8);
-    closeFile(handle);
+    const uint16_t handle = capture_files::createFile("FONT.BIN");
+    capture_files::writeFile(handle, romFont(), 128 * 8);
+    capture_files::closeFile(handle);
 }
 
 // Every key typed as it is read; the buffer keeps them until the intro reads.
@@ -242,6 +190,9 @@ void noteShowEvent(ProgramEvent event)
         }
         break;
     case FramePassRule::Step::passEnds:
+        if (instruction_profile::passEnded != nullptr) {
+            instruction_profile::passEnded(rule.passesDone());
+        }
         if (rule.passesDone() == 1) {
             firstPassEnd = pit_clock::now();
         }
