@@ -125,7 +125,7 @@ intro_start() {
     tmux -L "$socket" send-keys -t start n
     pid=$(tmux -L "$socket" display-message -p -t start '#{pane_pid}')
     for _ in $(seq 1000); do
-        window=$(DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$' 2>/dev/null | head -1)
+        window=$(DISPLAY=$display xdotool search --onlyvisible --name "$intro_window_title" 2>/dev/null | head -1)
         if [ -n "$window" ]; then
             mapped=$(now)
             break

@@ -81,11 +81,15 @@ wait_for_text() {
     return 1
 }
 
+# The intro's window by its title: VORKELUND, or the rate it says for its
+# first two seconds.
+intro_window_title='^(VORKELUND|exact: .* Hz|.* Hz: .*% speed|smooth on this .*)$'
+
 # The show's window id, once it is there (10 s at most).
 window_id() {
     local id
     for _ in $(seq 100); do
-        id=$(DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$' 2>/dev/null | head -1)
+        id=$(DISPLAY=$display xdotool search --onlyvisible --name "$intro_window_title" 2>/dev/null | head -1)
         if [ -n "$id" ]; then
             echo "$id"
             return 0

@@ -146,4 +146,28 @@ TEST(RetraceClockAtARate, RefreshesLastTheirRatesPeriodAndThePulseTwoLines)
     headless::powerOn();
 }
 
+// A display that changes its rate under the show: the refresh under way is
+// seen once, and the ones after it last as the new rate says.
+TEST_F(RetraceClock, ANewRateTakesOverFromTheRefreshUnderWay)
+{
+    for (int frame = 0; frame < 100; ++frame) {
+        waitForRetrace();
+        uploadLikeAFrame();
+    }
+    waitForRetrace();
+    const uint64_t changedAt = headless::nowNanoseconds();
+    headless::setRefreshRate({60, 1});
+    // Still the same pulse: the bit stays set, no new retrace begins.
+    EXPECT_TRUE(inRetrace());
+    uploadLikeAFrame();
+    for (int frame = 1; frame <= 120; ++frame) {
+        ASSERT_EQ(waitForRetrace(), 2) << "frame " << frame;
+        ASSERT_NEAR(double(headless::nowNanoseconds() - changedAt), std::ceil(frame * 1e9 / 60),
+                    1.0)
+            << "frame " << frame;
+        uploadLikeAFrame();
+    }
+    headless::powerOn();
+}
+
 } // namespace

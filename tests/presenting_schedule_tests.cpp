@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "platform/machine/presenting_schedule.h"
 #include "platform/machine/rate_text.h"
@@ -153,6 +154,25 @@ TEST(RateText, RefusesWhatIsNoRateToShowAt)
         RateSetting setting = k60;
         EXPECT_FALSE(rate_text::readRate(text, setting)) << '"' << text << '"';
         EXPECT_EQ(setting.choice, RateChoice::number) << text;
+    }
+}
+
+TEST(RateText, TellsTheViewerTheRateAndTheSpeed)
+{
+    const std::tuple<RateSetting, Rate, const char*> rows[] = {
+        {kVga, {60, 1}, "exact: 70.086 Hz"},
+        {kDisplay, {60, 1}, "smooth on this 60 Hz screen: 86% speed"},
+        {kDisplay, {144, 1}, "smooth on this 144 Hz screen: 103% speed"},
+        {kDisplay, {5994, 100}, "smooth on this 59.94 Hz screen: 86% speed"},
+        {kDisplay, {165, 1}, "smooth on this 165 Hz screen: 118% speed"},
+        {k60, {144, 1}, "60 Hz: 86% speed"},
+        {{RateChoice::number, {165, 2}}, {60, 1}, "82.5 Hz: 118% speed"},
+        {{RateChoice::number, {24, 1}}, {60, 1}, "24 Hz: 34% speed"},
+    };
+    for (const auto& [setting, display, expected] : rows) {
+        char line[80];
+        rate_text::describeRate(line, sizeof line, setting, display);
+        EXPECT_STREQ(line, expected);
     }
 }
 

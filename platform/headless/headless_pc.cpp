@@ -72,6 +72,11 @@ void powerOn(const PowerOnSettings& settings)
     frame_loop::powerOn();
 }
 
+void setRefreshRate(refresh_timing::Rate rate)
+{
+    machine::retraceClockSetRate(rate);
+}
+
 void holdRetrace(bool held)
 {
     machine::holdRetrace(held);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/machine/presenting_schedule.h"
@@ -60,6 +61,51 @@ constexpr bool readRate(std::string_view text, presenting_schedule::RateSetting&
     }
     setting = {RateChoice::number, presenting_schedule::lowestTerms({refreshes, seconds})};
     return true;
+}
+
+// A rate in Hz as few digits as say it exactly, to the thousandth: "60",
+// "59.94", "70.086".
+inline void writeHertz(char* out, size_t size, presenting_schedule::Rate rate)
+{
+    // "%.3f" always writes the point, so every trailing zero is a decimal.
+    const int written = std::snprintf(out, size, "%.3f", presenting_schedule::hertz(rate));
+    if (written <= 0 || static_cast<size_t>(written) >= size) {
+        return;
+    }
+    size_t length = static_cast<size_t>(written);
+    while (out[length - 1] == '0') {
+        --length;
+    }
+    if (out[length - 1] == '.') {
+        --length;
+    }
+    out[length] = '\0';
+}
+
+// What the viewer is told of the rate chosen, on a display of the given
+// rate: "exact: 70.086 Hz", "smooth on this 60 Hz screen: 86% speed",
+// "60 Hz: 86% speed".
+inline void describeRate(char* out, size_t size, presenting_schedule::RateSetting setting,
+                         presenting_schedule::Rate display)
+{
+    using presenting_schedule::RateChoice;
+    const presenting_schedule::Rate emulated = presenting_schedule::emulatedRate(setting, display);
+    const int percent = static_cast<int>(100 * presenting_schedule::showSpeed(emulated) + 0.5);
+    char hertz[16];
+    switch (setting.choice) {
+    case RateChoice::vga:
+        writeHertz(hertz, sizeof hertz, emulated);
+        std::snprintf(out, size, "exact: %s Hz", hertz);
+        return;
+    case RateChoice::display:
+        writeHertz(hertz, sizeof hertz, display);
+        std::snprintf(out, size, "smooth on this %s Hz screen: %d%% speed", hertz, percent);
+        return;
+    case RateChoice::number:
+        writeHertz(hertz, sizeof hertz, emulated);
+        std::snprintf(out, size, "%s Hz: %d%% speed", hertz, percent);
+        return;
+    }
 }
 
 } // namespace rate_text

@@ -23,12 +23,29 @@ using refresh_timing::kDotsPerRefresh;
 constexpr uint64_t kSyncDots = 2 * refresh_timing::kDotsPerLine;
 
 refresh_timing::Rate refreshRate = refresh_timing::kVgaRate;
+// Where the refreshes at this rate are counted from: a change of rate keeps
+// the refresh under way and lets the next ones last as the new rate says.
+uint64_t rateOriginNanoseconds = 0;
+uint64_t rateOriginRefresh = 0;
 
 uint64_t busClock = 0;
 uint64_t lastServicedClock = 0;
 bool anyRetraceSeen = false;
 uint64_t lastRetraceSeen = 0;
 bool retraceHeld = false;
+
+uint64_t dotsAt(uint64_t nanoseconds)
+{
+    const uint64_t since =
+        nanoseconds > rateOriginNanoseconds ? nanoseconds - rateOriginNanoseconds : 0;
+    return rateOriginRefresh * kDotsPerRefresh + refresh_timing::dotsAt(since, refreshRate);
+}
+
+uint64_t refreshStartNanoseconds(uint64_t refresh)
+{
+    return rateOriginNanoseconds +
+           refresh_timing::refreshStartNanoseconds(refresh - rateOriginRefresh, refreshRate);
+}
 
 // Devices beside the program act on the machine's clock, not the bus clock.
 void serviceIfClockMoved()
@@ -59,10 +76,15 @@ void retraceClockPowerOn()
     anyRetraceSeen = false;
     lastRetraceSeen = 0;
     retraceHeld = false;
+    rateOriginNanoseconds = 0;
+    rateOriginRefresh = 0;
 }
 
 void retraceClockSetRate(refresh_timing::Rate rate)
 {
+    const uint64_t refresh = dotsAt(nowNanoseconds()) / kDotsPerRefresh;
+    rateOriginNanoseconds = refreshStartNanoseconds(refresh);
+    rateOriginRefresh = refresh;
     refreshRate = presenting_schedule::lowestTerms(rate);
 }
 
@@ -88,7 +110,7 @@ bool inRetrace()
     if (retraceHeld) {
         return true;
     }
-    const uint64_t dots = refresh_timing::dotsAt(at, refreshRate);
+    const uint64_t dots = dotsAt(at);
     const uint64_t refresh = dots / kDotsPerRefresh;
     if (dots % kDotsPerRefresh < kSyncDots) {
         if (!anyRetraceSeen || refresh != lastRetraceSeen) {
@@ -100,8 +122,7 @@ bool inRetrace()
     }
     // Nothing can happen on the display before the next sync pulse, so the
     // machine may sleep (or, headless, jump) there; the next poll sees it.
-    machine::sleepUntilNanoseconds(
-        refresh_timing::refreshStartNanoseconds(refresh + 1, refreshRate));
+    machine::sleepUntilNanoseconds(refreshStartNanoseconds(refresh + 1));
     serviceIfClockMoved();
     return false;
 }

@@ -22,7 +22,9 @@ uint64_t busAccessNanoseconds();
 void retraceClockPowerOn();
 
 // The rate the display refreshes at, 70.086 Hz unless a PC sets another
-// (presenting_schedule.h). It outlasts a power-on: it is the monitor's.
+// (presenting_schedule.h). It outlasts a power-on: it is the monitor's. Set
+// while the machine runs, the refresh under way goes on and the next ones
+// last as the new rate says.
 void retraceClockSetRate(refresh_timing::Rate rate);
 refresh_timing::Rate retraceClockRate();
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/real/display/display_rate.h"
 #include "platform/real/terminal/standard_descriptors.h"
 
 namespace real_pc {
@@ -38,8 +39,8 @@ RealPcOptions readRealPcOptionsOrExit(int argc, const char* const* argv)
     case OptionsOutcome::run:
         return parsed.options;
     case OptionsOutcome::help:
-        std::printf("%.*s\n\n%.*s", static_cast<int>(kUsage.size()), kUsage.data(),
-                    static_cast<int>(kHelp.size()), kHelp.data());
+        std::printf("%.*s\n\n%.*s%s", static_cast<int>(kUsage.size()), kUsage.data(),
+                    static_cast<int>(kHelp.size()), kHelp.data(), displayRateHelpLines().c_str());
         exitPrinted();
     case OptionsOutcome::version:
         std::printf("intro %.*s (VORKELUND, second version of first intro)\n",

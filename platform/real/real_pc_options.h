@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "platform/key_script.h"
+#include "platform/machine/presenting_schedule.h"
+#include "platform/machine/rate_text.h"
 
 namespace real_pc {
 
@@ -36,6 +38,9 @@ struct RealPcOptions {
     // The installed launcher runs the program in its data folder and names
     // the folder the user started it from here.
     std::string_view screenshotFolder;
+    // The rate the show is presented at: mode 13h's own, the display's, or
+    // a number of Hz.
+    presenting_schedule::RateSetting rate{};
 };
 
 enum class OptionsOutcome {
@@ -61,7 +66,7 @@ struct ParsedOptions {
 
 inline constexpr std::string_view kUsage =
     "usage: intro [--fullscreen] [--scale N] [--no-aspect] [--presenter P]\n"
-    "             [--keys KEYS] [--screenshots DIR] [--help] [--version]";
+    "             [--keys KEYS] [--screenshots DIR] [--rate R] [--help] [--version]";
 
 inline constexpr std::string_view kHelp =
     "Runs the VORKELUND intro from the folder that holds its data files\n"
@@ -80,6 +85,14 @@ inline constexpr std::string_view kHelp =
     "  --screenshots DIR\n"
     "                where F12 saves intro-NNNN.png when DIR is writable (default\n"
     "                the current folder), else $XDG_PICTURES_DIR or ~/Pictures\n"
+    "  --rate vga    the show at its own 70.086 Hz, in real time (the default);\n"
+    "                a display at another rate shows some frames twice or never\n"
+    "  --rate display  one frame of the show every refresh of the display (or\n"
+    "                every second or third, whichever is nearest 70.086 Hz):\n"
+    "                smooth, at the speed that gives (60 Hz: 86%, 75 Hz: 107%,\n"
+    "                120 Hz: 86%, 144 Hz: 103%); in full screen a 70 Hz mode\n"
+    "                is asked for where the monitor has one\n"
+    "  --rate N      the show's refresh at N Hz exactly (24 to 240)\n"
     "  --help        print this and exit\n"
     "  --version     print the version and exit\n"
     "\n"
@@ -87,6 +100,10 @@ inline constexpr std::string_view kHelp =
     "ends the show; Pause pauses it until the next key; Ctrl-C stops at once.\n";
 
 namespace options_detail {
+
+inline constexpr std::string_view kRateProblem =
+    "--rate takes vga, display or a rate in Hz from 24 to 240, not";
+static_assert(kRateProblem.ends_with(rate_text::kExpected));
 
 // A whole number from 1 to kLargestScale, digits only.
 constexpr bool parseScale(std::string_view text, int* scale)
@@ -213,6 +230,13 @@ constexpr ParsedOptions parseRealPcOptions(int argc, const char* const* argv)
                 return valueMissing("--screenshots needs a folder", argument);
             }
             parsed.options.screenshotFolder = value;
+        } else if (optionWithValue("--rate", argc, argv, &i, &value, &missing)) {
+            if (missing) {
+                return valueMissing("--rate needs vga, display or a rate in Hz", argument);
+            }
+            if (!rate_text::readRate(value, parsed.options.rate)) {
+                return usageError(kRateProblem, value);
+            }
         } else if (argument.starts_with("-")) {
             return usageError("unknown option", argument);
         } else {

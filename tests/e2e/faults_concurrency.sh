@@ -58,7 +58,7 @@ else
     done
     windows=0
     for _ in $(seq 100); do
-        windows=$(DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$' 2>/dev/null | wc -l)
+        windows=$(DISPLAY=$display xdotool search --onlyvisible --name "$intro_window_title" 2>/dev/null | wc -l)
         [ "$windows" -ge "$runs" ] && break
         sleep 0.1
     done

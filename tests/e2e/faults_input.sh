@@ -152,7 +152,7 @@ for phase in dialogue show; do
         problem "no window"
     else
         [ "$phase" = show ] && sleep 0.3
-        window=$(DISPLAY=$display xdotool search --name '^VORKELUND$' 2>/dev/null | head -1)
+        window=$(DISPLAY=$display xdotool search --name "$intro_window_title" 2>/dev/null | head -1)
         if [ -z "$window" ]; then
             problem "no window to kill"
         else

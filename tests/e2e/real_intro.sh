@@ -144,7 +144,7 @@ case_show_ends_with_a_key_and_farewell_in_colour() {
         fail "$name" "the terminal's own colour is not back for the prompt"
     elif ! terminal_restored; then
         fail "$name" "stty -g differs from before"
-    elif [ -n "$(xdotool search --onlyvisible --name '^VORKELUND$' 2>/dev/null)" ]; then
+    elif [ -n "$(xdotool search --onlyvisible --name "$intro_window_title" 2>/dev/null)" ]; then
         fail "$name" "window still open"
     else
         pass "$name"

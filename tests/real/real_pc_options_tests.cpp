@@ -97,6 +97,17 @@ TEST(RealPcOptions, WrongArgumentsAreUsageErrorsThatSayWhatIsWrong)
         {{"--presenter="}, "intro: --presenter takes hardware, software or auto, not ''"},
         {{"--presenter", "--fullscreen"},
          "intro: --presenter takes hardware, software or auto, not '--fullscreen'"},
+        {{"--rate"}, "intro: --rate needs vga, display or a rate in Hz"},
+        {{"--rate", "0"},
+         "intro: --rate takes vga, display or a rate in Hz from 24 to 240, not '0'"},
+        {{"--rate", "-60"},
+         "intro: --rate takes vga, display or a rate in Hz from 24 to 240, not '-60'"},
+        {{"--rate", "NaN"},
+         "intro: --rate takes vga, display or a rate in Hz from 24 to 240, not 'NaN'"},
+        {{"--rate", "1000"},
+         "intro: --rate takes vga, display or a rate in Hz from 24 to 240, not '1000'"},
+        {{"--rate=fast"},
+         "intro: --rate takes vga, display or a rate in Hz from 24 to 240, not 'fast'"},
     };
     for (const ErrorCase& c : cases) {
         const ParsedOptions parsed = parse(c.arguments);
@@ -137,6 +148,18 @@ TEST(RealPcOptions, ScreenshotsNameTheirFolder)
     EXPECT_EQ(parse({}).options.screenshotFolder, "");
     EXPECT_EQ(parse({"--screenshots", "/home/ann"}).options.screenshotFolder, "/home/ann");
     EXPECT_EQ(parse({"--screenshots=shots", "--fullscreen"}).options.screenshotFolder, "shots");
+}
+
+TEST(RealPcOptions, RateChoosesHowTheShowMeetsTheDisplay)
+{
+    using presenting_schedule::RateChoice;
+    EXPECT_EQ(parse({}).options.rate.choice, RateChoice::vga);
+    EXPECT_EQ(parse({"--rate", "display"}).options.rate.choice, RateChoice::display);
+    EXPECT_EQ(parse({"--rate=vga", "--fullscreen"}).options.rate.choice, RateChoice::vga);
+    const ParsedOptions sixty = parse({"--rate", "59.94"});
+    EXPECT_EQ(sixty.options.rate.choice, RateChoice::number);
+    EXPECT_EQ(sixty.options.rate.number.refreshes, 2997u);
+    EXPECT_EQ(sixty.options.rate.number.seconds, 50u);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The screenshots' own thread: it takes copied frames from a queue, writes
-// their files and tells the window's thread by an SDL event, which changes
-// the title; a timer's event puts the title back.
+// their files and tells the window's thread by an SDL event, which shows the
+// file's name in the title (title_notice.h).
 #include "platform/real/display/screenshot.h"
 
 #include <SDL.h>
@@ -16,15 +16,13 @@
 #include <vector>
 
 #include "platform/real/display/screenshot_files.h"
+#include "platform/real/display/title_notice.h"
 
 namespace real_pc {
 namespace {
 
-constexpr Uint32 kNoticeMilliseconds = 2000;
 // Frames waiting beyond these are dropped: a held-down key is not a film.
 constexpr size_t kMostWaiting = 8;
-
-enum class Notice : int32_t { saved = 1, over };
 
 std::mutex lock;
 std::condition_variable changed;
@@ -42,23 +40,13 @@ std::vector<int> saved;
 bool failed = false;
 
 Uint32 noticeEventType = static_cast<Uint32>(-1);
-// The window's thread's own.
-std::string normalTitle;
-int32_t noticeShown = 0;
 
-void post(Notice notice, int32_t value)
+void postSaved(int number)
 {
     SDL_Event event{};
     event.type = noticeEventType;
-    event.user.code = static_cast<int32_t>(notice);
-    event.user.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(value));
+    event.user.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(number));
     SDL_PushEvent(&event);
-}
-
-Uint32 noticeOver(Uint32, void* notice)
-{
-    post(Notice::over, static_cast<int32_t>(reinterpret_cast<intptr_t>(notice)));
-    return 0;
 }
 
 void write(const ShownFrame& frame)
@@ -73,7 +61,7 @@ void write(const ShownFrame& frame)
     }
     nextNumber = number + 1;
     saved.push_back(number);
-    post(Notice::saved, number);
+    postSaved(number);
 }
 
 void writeWhatComes()
@@ -154,20 +142,8 @@ bool screenshotNoticeHandled(const SDL_Event& event, SDL_Window* window)
     if (noticeEventType == static_cast<Uint32>(-1) || event.type != noticeEventType) {
         return false;
     }
-    const auto value = static_cast<int32_t>(reinterpret_cast<intptr_t>(event.user.data1));
-    if (static_cast<Notice>(event.user.code) == Notice::saved) {
-        if (noticeShown == 0) {
-            normalTitle = SDL_GetWindowTitle(window);
-        }
-        noticeShown = value;
-        SDL_SetWindowTitle(window, ("saved " + screenshotName(value, false)).c_str());
-        SDL_AddTimer(kNoticeMilliseconds, noticeOver,
-                     reinterpret_cast<void*>(static_cast<intptr_t>(value)));
-    } else if (value == noticeShown) {
-        // Only the latest notice's timer ends it.
-        noticeShown = 0;
-        SDL_SetWindowTitle(window, normalTitle.c_str());
-    }
+    const auto number = static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1));
+    titleNoticeShow(window, "saved " + screenshotName(number, false));
     return true;
 }
 

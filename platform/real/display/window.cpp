@@ -13,10 +13,12 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/real/display/display_rate.h"
 #include "platform/real/display/picture_shape.h"
 #include "platform/real/display/pointer_visibility.h"
 #include "platform/real/display/presenter.h"
 #include "platform/real/display/screenshot.h"
+#include "platform/real/display/title_notice.h"
 #include "platform/real/display/window_icon.h"
 #include "platform/real/display/window_manager.h"
 #include "platform/real/keys/window_key_queue.h"
@@ -46,6 +48,7 @@ FrameExchange* frames = nullptr;
 std::atomic<bool> frameRequestWaiting{false};
 const ShownFrame* lastFrame = nullptr;
 bool shown = false;
+bool everShown = false;
 int openWidth = 0;
 int openHeight = 0;
 
@@ -113,14 +116,22 @@ void leaveScreenByHand()
 void applyFullScreen()
 {
     const bool systemsOwn = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_DisplayMode mode{};
     if (fullScreen && !systemsOwn && !fullScreenByHand) {
-        if (windowManagerDoesFullScreen(window)) {
+        if (displayRateFullScreenMode(window, mode) &&
+            SDL_SetWindowDisplayMode(window, &mode) == 0 &&
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0) {
+            // The show's own rate, which the monitor offers: smooth at full
+            // speed.
+            displayRateMeasureAgain(window);
+        } else if (windowManagerDoesFullScreen(window)) {
             SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else {
             fillScreenByHand();
         }
     } else if (!fullScreen && systemsOwn) {
         SDL_SetWindowFullscreen(window, 0);
+        displayRateMeasureAgain(window);
     } else if (!fullScreen && fullScreenByHand) {
         leaveScreenByHand();
     }
@@ -145,6 +156,7 @@ void redraw(bool wholeWindow)
     }
     if (lastFrame != nullptr) {
         presenter->present(*lastFrame, wholeWindow);
+        displayRatePresented();
     } else {
         presenter->presentBlack();
     }
@@ -190,6 +202,10 @@ void handleRequest(const SDL_UserEvent& event)
             showPointerAsDue();
             presenter->windowResized();
             redraw(true);
+            if (!everShown) {
+                everShown = true;
+                displayRateNotice(window);
+            }
         }
         break;
     case Request::hide:
@@ -214,9 +230,10 @@ void handle(const SDL_Event& event)
         handleRequest(event.user);
         return;
     }
-    if (screenshotNoticeHandled(event, window)) {
+    if (screenshotNoticeHandled(event, window) || titleNoticeHandled(event, window)) {
         return;
     }
+    displayRateWindowEvent(window, event);
     switch (event.type) {
     case SDL_KEYDOWN: {
         const WindowKey key = windowKeyOf(event.key.keysym.scancode, event.key.keysym.mod);
@@ -391,6 +408,7 @@ bool windowOpen(const RealPcOptions& options)
     }
     SDL_SetWindowMinimumSize(window, kUnitWidth, unitHeight);
     windowIconSet(window);
+    displayRateStart(window, options.rate);
     // Keys are read as keys; no input method should compose text from them.
     SDL_StopTextInput();
     return true;

@@ -185,7 +185,7 @@ intro_pid() {
 }
 
 window_open() {
-    DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$' >/dev/null 2>&1
+    DISPLAY=$display xdotool search --onlyvisible --name "$intro_window_title" >/dev/null 2>&1
 }
 # After its program has ended, a window lasts until the X server has read
 # the closed connection, which a loaded machine may take a moment to do:

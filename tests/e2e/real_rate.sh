@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The real intro at a rate of its own: `intro --rate 60` on a virtual X
+# server, which has no vsync, so the program's clock paces the show at
+# 60 Hz. Every retrace the program sees is logged (INTRO_PACING_LOG) and
+# every frame the window shows counted (INTRO_PRESENTER_LOG): the retraces
+# lie on a grid of 16.67 ms, and the window shows each emulated refresh,
+# none replaced before it came to it, so no scroll step is doubled. The
+# title says the rate at the start. Paused after 300 refreshes, the
+# window's screenshot is intro-capture's frame of the show after as many.
+# Wrong rates end with 64 before anything starts.
+#
+# Usage: real_rate.sh RUN_FOLDER   (the folder with intro and its data files)
+set -u
+
+run_folder=$(cd "$1" && pwd)
+# shellcheck source=SCRIPTDIR/../../scripts/x_session.sh
+source "$(dirname "$0")/../../scripts/x_session.sh"
+
+skip_unless_installed Xvfb tmux xdotool ffmpeg
+
+work=$(mktemp -d)
+socket="intro-rate-$$"
+cleanup() {
+    tmux -L "$socket" kill-server >/dev/null 2>&1
+    stop_private_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# Wrong rates: one line that names the value, the usage, 64; no window.
+for rate in 0 -60 NaN 1000 fast 23 60.0001 ""; do
+    DISPLAY=:9999 "$run_folder/intro" --rate "$rate" >"$work/out" 2>"$work/err"
+    code=$?
+    [ "$code" -eq 64 ] || fail "--rate '$rate' exits with $code, not 64"
+    grep -qx "intro: --rate takes vga, display or a rate in Hz from 24 to 240, not '$rate'" \
+        "$work/err" || fail "--rate '$rate' does not say what is wrong: $(head -1 "$work/err")"
+    [ ! -s "$work/out" ] || fail "--rate '$rate' writes to standard output"
+done
+
+if ! start_private_xvfb 1280x1024x24 "$work/xvfb.log"; then
+    echo "FAIL: Xvfb did not start" >&2
+    exit 1
+fi
+
+show="$work/show"
+mkdir -p "$show"
+cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$run_folder/music" "$show/"
+tmux -L "$socket" -f /dev/null new-session -d -s intro -x 160 -y 40 \
+    "cd '$show' && DISPLAY=$display SDL_AUDIODRIVER=dummy INTRO_PACING_LOG='$work/pacing.log' \
+        INTRO_PRESENTER_LOG='$work/presenter.log' '$run_folder/intro' --rate 60; echo EXIT=\$?; sleep 600"
+answer_no_to_the_show
+if [ -z "$window" ]; then
+    echo "FAIL: no window" >&2
+    exit 1
+fi
+
+# The rate in the title for two seconds, then the title back.
+title=$(DISPLAY=$display xdotool getwindowname "$window")
+[ "$title" = "60 Hz: 86% speed" ] || fail "the title at the start is '$title', not the rate"
+sleep 2.5
+title=$(DISPLAY=$display xdotool getwindowname "$window")
+[ "$title" = VORKELUND ] || fail "the title after two seconds is '$title'"
+
+# 300 refreshes at 60 Hz take 5 s; Pause holds the show, F12 saves it.
+sleep 3.5
+window_key "$window" Pause
+sleep 0.5
+window_key "$window" F12
+sleep 1
+window_key "$window" q
+sleep 0.3
+window_key "$window" q
+wait_for_text "EXIT=0" || fail "the intro did not end normally"
+
+# Host times of the retraces; the pause shows as a gap of over a second.
+refreshes=$(awk 'NR > 1 && $1 - previous > 1e9 { print NR - 1; exit } { previous = $1 }' \
+    "$work/pacing.log")
+echo "paused after $refreshes refreshes"
+awk -v paused="$refreshes" '
+    BEGIN { period = 1e9 / 60 }
+    NR > 1 && NR <= paused {
+        steps = (($1 - previous) / period)
+        whole = int(steps + 0.5)
+        if (whole < 1) twice++
+        else if (whole > 1) lost += whole - 1
+        else { sum += $1 - previous; count++ }
+        off = $1 - previous - whole * period
+        if (off < 0) off = -off
+        if (whole >= 1 && off > 3e6) offGrid++
+    }
+    { previous = $1 }
+    END {
+        mean = sum / count
+        printf "mean retrace step  %.4f ms (%d steps), %d refreshes lost to the host, %d off the grid\n", \
+            mean / 1e6, count, lost, offGrid
+        if (twice > 0) { print "FAIL: " twice " refreshes seen twice"; exit 1 }
+        if (mean < period * 0.999 || mean > period * 1.001) { print "FAIL: the step is not 16.667 ms"; exit 1 }
+        if (lost > count / 100) { print "FAIL: more than 1% of the refreshes lost"; exit 1 }
+        if (offGrid > 0) { print "FAIL: retraces off the 60 Hz grid"; exit 1 }
+    }' "$work/pacing.log" || fail "the retraces are not paced at 60 Hz"
+
+grep -qx "frames never shown 0" "$work/presenter.log" ||
+    fail "the window skipped frames (a doubled scroll step): $(tr '\n' ' ' <"$work/presenter.log")"
+
+# The picture after n retraces is the one after n - 1 passes of the show,
+# as intro-capture shows it at 70.086 Hz: the rate changes no pixel.
+frame=$((refreshes - 1))
+[ "$frame" -ge 300 ] || fail "paused after frame $frame, before 300"
+(cd "$show" && "$run_folder/intro-capture" --keys n --frames "$frame" --png "$work/frames" \
+    --snap "$frame" >/dev/null) || fail "intro-capture fails"
+captured=$(printf '%s/frames/frame-%06d.png' "$work" "$frame")
+shot=$(ffmpeg -v error -i "$show/intro-0001.png" -f rawvideo -pix_fmt pal8 - | md5sum)
+expected=$(ffmpeg -v error -i "$captured" -f rawvideo -pix_fmt pal8 - | md5sum)
+[ "$shot" = "$expected" ] || fail "the screenshot after $refreshes refreshes is not frame $frame"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "ok - intro --rate 60 paces, shows and draws the show as it should"
