@@ -1,7 +1,9 @@
 // The web PC's clock: emulated time that moves only when the program waits,
 // each wait ending when the page's clock has caught up with it.
 //
-// Emulated time t is due at the page time origin + t. A wait that ends late,
+// Emulated time t is due at the page time origin + t, by the presenting
+// clock (presenting_clock.cpp): the page's own, or one that moves by
+// animation frames when the show is smooth. A wait that ends late,
 // because the browser was busy or the tab hidden, is not made up with a
 // burst of frames: once it is more than 100 ms (seven refreshes) late, the
 // origin moves so that the wait ends now, and the show carries on from
@@ -41,10 +43,10 @@ void waitForPage(uint64_t nanoseconds)
     const double target = static_cast<double>(nanoseconds) / kNanosecondsPerMillisecond;
     if (!originSet) {
         originSet = true;
-        originMilliseconds = web_pc::pageMilliseconds() - target;
+        originMilliseconds = web_pc::presentingMilliseconds() - target;
     }
     for (;;) {
-        const double now = web_pc::pageMilliseconds();
+        const double now = web_pc::presentingMilliseconds();
         if (web_pc::pageHidden()) {
             emscripten_sleep(kHiddenPageNapMilliseconds);
             continue;

@@ -52,6 +52,7 @@ struct FinishedFrame {
 FinishedFrame finished = {};
 uint64_t paintedFrame = 0;
 bool graphicsPainted = false;
+uint32_t paintSteps[3] = {};
 
 uint8_t picture[kTextWidth * kTextHeight * 4];
 
@@ -163,6 +164,7 @@ void monitorPowerOn()
     finished.number = 0;
     paintedFrame = 0;
     graphicsPainted = false;
+    paintSteps[0] = paintSteps[1] = paintSteps[2] = 0;
     textDirty = true;
     paintedBlinkPhase = -1;
     mirrorShowsText = false;
@@ -178,6 +180,11 @@ void graphicsFrameFinished()
 void sendFrameToTest()
 {
     pageTestFrame(machine::videoWindow, &machine::colourTable[0][0]);
+}
+
+uint32_t paintsThatStepped(int refreshes)
+{
+    return refreshes >= 0 && refreshes <= 2 ? paintSteps[refreshes] : 0;
 }
 
 void textScreenChanged()
@@ -198,6 +205,10 @@ void paintMonitor(double pageMilliseconds)
             std::memcpy(mirror, standardOutput, static_cast<size_t>(end));
             mirror[end] = '\0';
             pageMirrorText(mirror);
+        }
+        if (graphicsPainted) {
+            const uint64_t step = finished.number - paintedFrame;
+            ++paintSteps[step < 2 ? step : 2];
         }
         if (finished.number != 0 && (!graphicsPainted || finished.number != paintedFrame)) {
             paintedFrame = finished.number;

@@ -43,6 +43,20 @@ EM_JS(void, jsProgramRefused, (const char* line), {
 
 EM_JS(void, jsHoldSound, (int held), { IntroPage.holdAudio(held !== 0); });
 
+EM_JS(int, jsRateParameter, (char* buffer, int size), {
+    const rate = IntroPage.rateParameter();
+    if (rate === null) return -1;
+    let count = 0;
+    for (; count < rate.length && count < size; ++count) {
+        HEAPU8[buffer + count] = rate.charCodeAt(count) & 0xFF;
+    }
+    return count;
+});
+
+EM_JS(void, jsRateLine, (const char* line, int smooth, int measured), {
+    IntroPage.rateLine(UTF8ToString(line), smooth !== 0, measured !== 0);
+});
+
 EM_JS(int, jsInTestMode, (), { return IntroPage.inTestMode() ? 1 : 0; });
 
 EM_JS(void, jsTestFrame, (const uint8_t* indices, const uint8_t* colours), {
@@ -97,6 +111,16 @@ void pageProgramRefused(const char* line)
 void pageHoldSound(bool held)
 {
     jsHoldSound(held ? 1 : 0);
+}
+
+int pageRateParameter(char* buffer, int size)
+{
+    return jsRateParameter(buffer, size);
+}
+
+void pageRateLine(const char* line, bool smooth, bool measured)
+{
+    jsRateLine(line, smooth ? 1 : 0, measured ? 1 : 0);
 }
 
 bool pageInTestMode()

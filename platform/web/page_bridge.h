@@ -42,6 +42,14 @@ void pageProgramRefused(const char* line);
 // Holds the page's sound still (the Pause key), or lets it play on.
 void pageHoldSound(bool held);
 
+// The page's ?rate=, as bytes, into buffer; gives their number (at most
+// size), or -1 when the page has none.
+int pageRateParameter(char* buffer, int size);
+
+// What the control below the canvas says, whether the show is smooth, and
+// whether the screen's rate has been measured.
+void pageRateLine(const char* line, bool smooth, bool measured);
+
 // True when the page was opened with ?test=1.
 bool pageInTestMode();
 

@@ -61,7 +61,16 @@ EMSCRIPTEN_KEEPALIVE int webSoundOpen()
 
 EMSCRIPTEN_KEEPALIVE void webPaint(double pageMilliseconds)
 {
+    web_pc::animationFrame(pageMilliseconds);
     web_pc::paintMonitor(pageMilliseconds);
+}
+
+// The control below the canvas: smooth (display) or exact (vga).
+EMSCRIPTEN_KEEPALIVE void webChooseSmooth(int smooth)
+{
+    web_pc::presentingChoose({smooth != 0 ? presenting_schedule::RateChoice::display
+                                          : presenting_schedule::RateChoice::vga,
+                              {}});
 }
 
 // The test hook, window.introTest with ?test=1.
@@ -104,6 +113,11 @@ EMSCRIPTEN_KEEPALIVE int webTestRefreshesWithTwoPasses()
 EMSCRIPTEN_KEEPALIVE int webTestRefreshesWithoutPass()
 {
     return static_cast<int>(web_pc::refreshesWithoutPass());
+}
+
+EMSCRIPTEN_KEEPALIVE int webTestPaintsThatStepped(int refreshes)
+{
+    return static_cast<int>(web_pc::paintsThatStepped(refreshes));
 }
 
 // The frame buffer and colour table as they stand, for the page's testFrame.

@@ -4,11 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/key_script.h"
 #include "platform/keyboard_layout.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/rate_text.h"
 #include "platform/machine/wiring.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_pc.h"
@@ -21,6 +24,7 @@ constexpr uint32_t kFreeConventionalBytes = 560 * 1024;
 constexpr int kStoppedNapMilliseconds = 1000000;
 // The exit code of a refused start, as the real PC gives for a wrong option.
 constexpr int kUsageExitCode = 64;
+constexpr int kLongestRate = 32;
 
 // The link's keys, read whole before any is typed, by intro-capture's rules:
 // a link whose keys are not well formed, or more than the BIOS buffer
@@ -41,6 +45,30 @@ bool typeKeysAhead()
     return true;
 }
 
+// The page's ?rate=: vga unless it says otherwise. A wrong one is refused,
+// as keys that are not well formed are.
+bool chooseRate()
+{
+    char text[kLongestRate];
+    const int length = web_pc::pageRateParameter(text, kLongestRate);
+    presenting_schedule::RateSetting setting{};
+    if (length >= 0 &&
+        (length == kLongestRate ||
+         !rate_text::readRate(std::string_view(text, static_cast<size_t>(length)), setting))) {
+        char line[kLongestRate + 80];
+        std::snprintf(line, sizeof line, "intro: ?rate= %.*s '%.*s'",
+                      static_cast<int>(rate_text::kExpected.size()), rate_text::kExpected.data(),
+                      length, text);
+        web_pc::pageProgramRefused(line);
+        return false;
+    }
+    web_pc::presentingChoose(setting);
+    if (presenting_schedule::Rate rate; web_pc::presentingTakeRate(rate)) {
+        machine::retraceClockSetRate(rate);
+    }
+    return true;
+}
+
 } // namespace
 
 namespace machine {
@@ -56,6 +84,11 @@ void displayModeChanged(uint8_t)
 void displayRetraceBegins()
 {
     web_pc::refreshBegan();
+    // A new rate (chosen, or the screen's measured): the refreshes from the
+    // next one on follow it.
+    if (presenting_schedule::Rate rate; web_pc::presentingTakeRate(rate)) {
+        retraceClockSetRate(rate);
+    }
     if (!isTextMode(videoMode)) {
         web_pc::graphicsFrameFinished();
     }
@@ -107,7 +140,7 @@ int main()
     machine::powerOn(kFreeConventionalBytes);
     web_pc::monitorPowerOn();
     web_pc::watchProgram();
-    if (!typeKeysAhead()) {
+    if (!chooseRate() || !typeKeysAhead()) {
         return kUsageExitCode;
     }
     if (web_pc::pageInTestMode()) {

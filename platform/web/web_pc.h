@@ -5,16 +5,34 @@
 
 #include <cstdint>
 
+#include "platform/machine/presenting_schedule.h"
+
 namespace web_pc {
+
+// ---------------------------------------------------------------------------
+// The rate the show is presented at (presenting_clock.cpp)
+
+// The page's ?rate=, or the control below the canvas: vga, display or a
+// number of Hz.
+void presentingChoose(presenting_schedule::RateSetting setting);
+presenting_schedule::RateSetting presentingChoice();
+// Each animation frame, with its time.
+void animationFrame(double frameMilliseconds);
+// The clock the program's waits end by: the page's, or smooth, one
+// measured frame period at each animation frame.
+double presentingMilliseconds();
+// At each refresh: the rate the emulated retrace is to run at, when it is
+// new.
+bool presentingTakeRate(presenting_schedule::Rate& rate);
 
 // ---------------------------------------------------------------------------
 // The clock (emulated_clock.cpp)
 
 // The emulated PC's clock. It stands still while the program computes, like
 // the headless PC's, and moves on only when the program waits; a wait ends
-// once the page's own clock, performance.now(), has reached the time waited
-// for. So every refresh of the emulated display is seen once, in order, and
-// the show runs at the display's 70.086 Hz on any screen.
+// once the presenting clock (the page's own, performance.now(), unless the
+// show is smooth) has reached the time waited for. So every refresh of the
+// emulated display is seen once, in order, at the rate chosen.
 void waitUntil(uint64_t nanoseconds);
 
 // Gives the page a turn (its events, its painting) while the program waits
@@ -72,6 +90,9 @@ void textScreenChanged();
 void standardOutputWritten(uint8_t character);
 // The frame buffer and the colour table as they stand, to the test hook.
 void sendFrameToTest();
+// For the test hook: the animation frames in graphics mode that painted no
+// new refresh (0), the next one (1), or skipped some (2).
+uint32_t paintsThatStepped(int refreshes);
 
 // ---------------------------------------------------------------------------
 // Sound (voice_output_web.cpp)

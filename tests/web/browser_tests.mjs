@@ -129,12 +129,12 @@ async function check(name, body) {
 
 // Frame N of the hand-run clock is intro-capture's frame N, indices and
 // colour table byte for byte.
-async function framesMatchCapture(browser) {
+async function framesMatchCapture(browser, rate = '') {
   const pngFolder = path.join(scratch, 'frames');
   const last = kComparedFrames[kComparedFrames.length - 1];
   runCapture(runFolder, ['--keys', '\\r\\r\\r', '--frames', String(last + 1), '--png', pngFolder,
                          '--snap', kComparedFrames.join(',')]);
-  const { page, problems } = await openPage(browser, '?test=1&keys=%5Cr%5Cr%5Cr');
+  const { page, problems } = await openPage(browser, '?test=1&keys=%5Cr%5Cr%5Cr' + rate);
   await waitFor(page, () => window.introTest && window.introTest.ready(), null, 'the program to load');
   for (const frame of kComparedFrames) {
     await page.evaluate(n => window.introTest.runToFrame(n), frame);
@@ -406,6 +406,92 @@ async function tapsAndBreak(browser) {
   }
 }
 
+// The page's rate: ?rate=60 on this browser's animation frames, the
+// control below the canvas, and rates that are no rate.
+async function rates(browser) {
+  let frameHz = 0;
+  await check('?rate=60 paints one emulated refresh per animation frame', async () => {
+    const { page, problems } = await openPage(browser, '?test=1&rate=60&keys=%5Cr%5Cr%5Cr');
+    await waitFor(page, () => window.introTest && window.introTest.ready(), null, 'the program to load');
+    // The animation frames' own rate, as the page measures it: the median
+    // interval over half a second.
+    frameHz = await page.evaluate(() => new Promise(resolve => {
+      const times = [];
+      const step = now => {
+        times.push(now);
+        if (now - times[0] < 500) return requestAnimationFrame(step);
+        const intervals = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
+        resolve(1000 / intervals[Math.floor(intervals.length / 2)]);
+      };
+      requestAnimationFrame(step);
+    }));
+    console.log(`      animation frames at ${frameHz.toFixed(2)} Hz`);
+    await page.evaluate(() => window.introTest.runFreely());
+    await waitFor(page, () => window.introTest.showStarted(), null, 'the show', 10000);
+    // Past the page's half second of measuring.
+    await page.waitForTimeout(1000);
+    const before = await page.evaluate(() => window.introTest.paintSteps());
+    await page.waitForTimeout(4000);
+    const after = await page.evaluate(() => window.introTest.paintSteps());
+    const [none, one, more] = after.map((count, i) => count - before[i]);
+    console.log(`      ${one} frames painted the next refresh, ${none} none, ${more} skipped some`);
+    assert.ok(Math.abs(frameHz - 60) < 1, `the animation frames run at ${frameHz} Hz, not 60`);
+    assert.ok(one > 200, 'too few animation frames painted');
+    // A loaded host may run the program past an animation frame: that frame
+    // paints nothing new and the next one two refreshes. The schedule
+    // itself never skips one; a skip without a late frame before it would be
+    // its fault.
+    assert.ok(more <= none, `${more} animation frames skipped a refresh, only ${none} came late`);
+    assert.ok(none <= one / 20, `${none} animation frames painted no new refresh`);
+    assert.match(await page.locator('#rate-line').textContent(), /^60 Hz: 86% speed$/);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  await check("at ?rate=60, frames 0, 1, 300 and 2000 are still intro-capture's byte for byte",
+              () => framesMatchCapture(browser, '&rate=60'));
+
+  await check('the control switches smooth and exact, says so, and takes no key from the PC', async () => {
+    const { page, problems } = await openPage(browser, '');
+    await waitFor(page, () => document.getElementById('mirror').textContent.includes('[Y/n]'), null,
+                  'the first question', 10000);
+    const dialogue = await page.locator('#mirror').textContent();
+    assert.equal(await page.locator('#rate-line').textContent(), 'exact: 70.086 Hz');
+    await page.click('#rate-switch');
+    await waitFor(page, () => !document.getElementById('rate-line').textContent.includes('measuring'),
+                  null, 'the screen to be measured', 5000);
+    const hz = Math.round(frameHz);
+    assert.equal(await page.locator('#rate-line').textContent(),
+                 `smooth on this ${hz} Hz screen: ${Math.round(100 * hz / kRefreshHz)}% speed`);
+    assert.equal(await page.locator('#rate-switch').textContent(), 'exact');
+    // The focus is the canvas's again: Enter answers the dialogue, not the switch.
+    await page.keyboard.press('Enter');
+    await waitFor(page, text => document.getElementById('mirror').textContent !== text, dialogue,
+                  'the next question', 5000);
+    assert.match(await page.locator('#rate-line').textContent(), /^smooth/);
+    await page.click('#rate-switch');
+    assert.equal(await page.locator('#rate-line').textContent(), 'exact: 70.086 Hz');
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  await check('?rate= that is no rate: its line on the page, exit code 64, nothing started', async () => {
+    for (const rate of ['0', '-60', 'NaN', '1000', 'fast', '']) {
+      const { page, problems } = await openPage(browser, '?test=1&rate=' + encodeURIComponent(rate));
+      await waitFor(page, () => window.introTest && window.introTest.exitCode() !== undefined, null,
+                    `the page to stop at rate '${rate}'`);
+      assert.equal(await page.evaluate(() => window.introTest.exitCode()), 64, `rate '${rate}'`);
+      assert.equal(await page.locator('#refusal').textContent(),
+                   `intro: ?rate= takes vga, display or a rate in Hz from 24 to 240, not '${rate}'`);
+      assert.ok(await page.locator('#end').isVisible(), 'the end line is hidden');
+      assert.equal((await page.evaluate(() => window.introTest.mirror())).trim(), '', 'the dialogue started');
+      assert.equal(await page.evaluate(() => window.introTest.refreshes()), 0, 'the display started');
+      assert.deepEqual(problems, []);
+      await page.close();
+    }
+  });
+}
+
 // ---------------------------------------------------------------------------
 
 const server = await serveSite();
@@ -418,6 +504,7 @@ try {
   await check('frames 0, 1, 300 and 2000 equal intro-capture\'s byte for byte', () => framesMatchCapture(browser));
   await aViewersRun(browser);
   await tapsAndBreak(browser);
+  await rates(browser);
 } finally {
   await browser.close();
   server.close();

@@ -10,6 +10,8 @@ const IntroPage = {
   // ?keys=... with the escapes of intro-capture's --keys.
   keysAhead() { return this.params.get('keys') || ''; },
   inTestMode() { return this.params.get('test') === '1'; },
+  // ?rate=vga, display or a number of Hz; null without one.
+  rateParameter() { return this.params.get('rate'); },
 
   mirrorText(text) {
     const mirror = document.getElementById('mirror');

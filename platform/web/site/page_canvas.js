@@ -11,6 +11,7 @@
   const canvas = document.getElementById('monitor');
   const context = canvas.getContext('2d', { alpha: false });
   const endLine = document.getElementById('end');
+  const rateControl = document.getElementById('rate');
   let image = null;
 
   const graphicsWidth = 320;
@@ -18,7 +19,8 @@
 
   function fit() {
     const roomWidth = document.documentElement.clientWidth;
-    const roomHeight = document.documentElement.clientHeight - endLine.offsetHeight;
+    const roomHeight = document.documentElement.clientHeight - endLine.offsetHeight -
+      rateControl.offsetHeight;
     // A whole multiple where it fills most of the room; otherwise all of it.
     const roomShown = Math.floor(Math.min(roomWidth, roomHeight * 4 / 3));
     const wholeShown = Math.floor(roomShown / graphicsWidth) * graphicsWidth;

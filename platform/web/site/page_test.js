@@ -18,6 +18,9 @@ if (IntroPage.inTestMode()) {
     refreshes: () => Module._webTestRefreshes(),
     refreshesWithTwoPasses: () => Module._webTestRefreshesWithTwoPasses(),
     refreshesWithoutPass: () => Module._webTestRefreshesWithoutPass(),
+    // The animation frames in graphics mode that painted no new refresh,
+    // the next one, or skipped some: [none, one, more].
+    paintSteps: () => [0, 1, 2].map(step => Module._webTestPaintsThatStepped(step)),
     // The frame buffer's first 64,000 bytes and the colour table (768
     // bytes, 6-bit components), as they stand, as arrays of numbers.
     frame() {
