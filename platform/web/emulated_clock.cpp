@@ -58,7 +58,13 @@ void waitForPage(uint64_t nanoseconds)
             }
             return;
         }
-        emscripten_sleep(static_cast<unsigned>(std::ceil(due - now)));
+        // Smooth, the clock moves only at animation frames: the program
+        // goes on right after the next one, not at a timer's whim.
+        if (web_pc::presentingByAnimationFrames()) {
+            web_pc::pageWaitForAnimationFrame();
+        } else {
+            emscripten_sleep(static_cast<unsigned>(std::ceil(due - now)));
+        }
     }
 }
 

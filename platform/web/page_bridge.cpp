@@ -57,6 +57,10 @@ EM_JS(void, jsRateLine, (const char* line, int smooth, int measured), {
     IntroPage.rateLine(UTF8ToString(line), smooth !== 0, measured !== 0);
 });
 
+EM_ASYNC_JS(void, jsNextAnimationFrame, (), {
+    await new Promise(resolve => IntroPage.afterNextPaint(resolve));
+});
+
 EM_JS(int, jsInTestMode, (), { return IntroPage.inTestMode() ? 1 : 0; });
 
 EM_JS(void, jsTestFrame, (const uint8_t* indices, const uint8_t* colours), {
@@ -121,6 +125,11 @@ int pageRateParameter(char* buffer, int size)
 void pageRateLine(const char* line, bool smooth, bool measured)
 {
     jsRateLine(line, smooth ? 1 : 0, measured ? 1 : 0);
+}
+
+void pageWaitForAnimationFrame()
+{
+    jsNextAnimationFrame();
 }
 
 bool pageInTestMode()

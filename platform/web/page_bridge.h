@@ -50,6 +50,10 @@ int pageRateParameter(char* buffer, int size);
 // whether the screen's rate has been measured.
 void pageRateLine(const char* line, bool smooth, bool measured);
 
+// Waits (yielding to the page) until the next animation frame has been
+// painted.
+void pageWaitForAnimationFrame();
+
 // True when the page was opened with ?test=1.
 bool pageInTestMode();
 

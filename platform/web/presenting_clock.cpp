@@ -160,9 +160,14 @@ void animationFrame(double frameMilliseconds)
     lastFrameAt = frameMilliseconds;
 }
 
+bool presentingByAnimationFrames()
+{
+    return smooth() && periodMilliseconds > 0;
+}
+
 double presentingMilliseconds()
 {
-    if (!smooth() || periodMilliseconds == 0) {
+    if (!presentingByAnimationFrames()) {
         return pageMilliseconds();
     }
     return anchorMilliseconds + (static_cast<double>(framesSinceAnchor) + 0.5) * periodMilliseconds;

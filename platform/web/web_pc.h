@@ -21,6 +21,8 @@ void animationFrame(double frameMilliseconds);
 // The clock the program's waits end by: the page's, or smooth, one
 // measured frame period at each animation frame.
 double presentingMilliseconds();
+// True while that clock moves at animation frames.
+bool presentingByAnimationFrames();
 // At each refresh: the rate the emulated retrace is to run at, when it is
 // new.
 bool presentingTakeRate(presenting_schedule::Rate& rate);

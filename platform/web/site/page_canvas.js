@@ -52,9 +52,17 @@
 
   // The PC paints on the page's animation frames, the latest finished frame
   // each time, whatever the screen's own rate.
+  // The program, waiting smooth for the clock that moves at animation
+  // frames, goes on right after the frame's painting.
+  let afterPaint = [];
+  IntroPage.afterNextPaint = resolve => afterPaint.push(resolve);
+
   IntroPage.startPainting = () => {
     const paint = now => {
       Module._webPaint(now);
+      const waiting = afterPaint;
+      afterPaint = [];
+      waiting.forEach(resolve => resolve());
       requestAnimationFrame(paint);
     };
     requestAnimationFrame(paint);
