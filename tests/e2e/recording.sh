@@ -31,8 +31,8 @@ if ! command -v ffprobe >/dev/null; then
 fi
 
 # The GIF: frames 100 to 300 of the show with sound, every pixel the PNG
-# frame's, each shown for 1 or 2 hundredths so that the time adds up, and
-# looping.
+# frame's, each shown for one refresh of 2 hundredths (browsers show a
+# shorter delay as 1/10 s), and looping.
 folder=$(show_folder gif)
 (cd "$folder" && "$capture" --keys '\r\r\r' --frames 300 --snap 100-300 --gif show.gif \
     --png frames >/dev/null 2>"$work/err")
@@ -42,12 +42,25 @@ ffmpeg -v error -i "$folder/show.gif" -fps_mode passthrough -f rawvideo -pix_fmt
 ffmpeg -v error -start_number 100 -i "$folder/frames/frame-%06d.png" -f rawvideo -pix_fmt rgb24 \
     "$work/gif_png.rgb"
 cmp -s "$work/gif.rgb" "$work/gif_png.rgb" || fail "the GIF's frames differ from the PNG frames"
-identify -format '%T\n' "$folder/show.gif" | awk '
-    $1 != 1 && $1 != 2 { odd++ }
-    { total += $1; if (total * 125875 - NR * 179600 > 62937 ||
-        NR * 179600 - total * 125875 > 62937) drift++ }
-    END { exit !(NR == 201 && !odd && !drift && total == int((201 * 179600 + 62937) / 125875)) }' ||
-    fail "the GIF's delays are not one refresh each, rounded with the error carried"
+identify -format '%T\n' "$folder/show.gif" | awk '$1 != 2 { odd++ } END { exit !(NR == 201 && !odd) }' ||
+    fail "the GIF's delays are not 2 hundredths each"
+# At --rate 25 each frame shows for 1/25 s; at --rate 60 the GIF shows the
+# frame due every 1/50 s, 2 hundredths each: frames 0, 1, 3, 4, 6, 7, 9, ...
+(cd "$folder" && "$capture" --keys n --frames 40 --rate 25 --gif slow.gif >/dev/null 2>&1 &&
+    "$capture" --keys n --frames 40 --rate 60 --gif fast.gif --png fast >/dev/null 2>&1) ||
+    fail "a --gif run at --rate 25 or 60 fails"
+identify -format '%T\n' "$folder/slow.gif" | awk '$1 != 4 { odd++ } END { exit !(NR == 41 && !odd) }' ||
+    fail "at --rate 25 the GIF's delays are not 4 hundredths each"
+identify -format '%T\n' "$folder/fast.gif" | awk '$1 < 2 { short++ } END { exit !(NR == 34 && !short) }' ||
+    fail "at --rate 60 the GIF has $(identify "$folder/fast.gif" | wc -l) frames or delays under 2/100 s"
+ffmpeg -v error -i "$folder/fast.gif" -fps_mode passthrough -f rawvideo -pix_fmt rgb24 "$work/fast.rgb"
+for k in $(seq 0 33); do
+    shown=$(((2 * k + 1) * 60 / 100))
+    ffmpeg -v error -i "$(printf '%s/fast/frame-%06d.png' "$folder" "$shown")" -f rawvideo \
+        -pix_fmt rgb24 -
+done >"$work/fast_png.rgb"
+cmp -s "$work/fast.rgb" "$work/fast_png.rgb" ||
+    fail "at --rate 60 the GIF's frames are not the ones the schedule shows every 1/50 s"
 identify -verbose "$folder/show.gif[0]" | grep -q "Iterations: 0" || fail "the GIF does not loop"
 (cd "$folder" && "$capture" --keys n --frames 5 --gif missing/show.gif >/dev/null 2>"$work/err")
 code=$?
@@ -151,6 +164,37 @@ psnr=$(compare -metric PSNR "$work/last.png" "$work/wanted.png" null: 2>&1)
 awk -v p="$psnr" 'BEGIN { exit !(p + 0 > 31) }' ||
     fail ".mp4's last frame is not the PNG frame made sharply larger (PSNR $psnr dB)"
 
+# At --rate 60: exactly 60 frames a second, frame k the show's frame k
+# (the lossless kind against the PNG frames at 70.086 Hz, pixel for pixel),
+# and the sound as long as the frames.
+folder=$(show_folder rate)
+(cd "$folder" && "$capture" --keys '\r\r\r' --frames 300 --png frames >/dev/null &&
+    "$capture" --keys '\r\r\r' --frames 300 --rate 60 --video show.mkv >/dev/null &&
+    "$capture" --keys '\r\r\r' --frames 300 --rate 60 --video show.mp4 >/dev/null) ||
+    fail "a --rate 60 video fails"
+video="$folder/show.mp4"
+[ "$(probe "$video" v stream=r_frame_rate) $(probe "$video" v stream=avg_frame_rate)" = "60/1 60/1" ] ||
+    fail "the .mp4 at --rate 60 is at $(probe "$video" v stream=r_frame_rate) fps, not 60/1"
+frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames \
+    -of default=nw=1:nk=1 "$video")
+[ "$frames" = 301 ] || fail "the .mp4 at --rate 60 of --frames 300 has $frames frames, not 301"
+ffprobe -v error -select_streams v -show_entries frame=pts_time -of csv=p=0 "$video" | grep . |
+    awk -F, '{ d = $1 - (NR - 1) / 60; if (d > 0.0005 || d < -0.0005) bad++ } END { exit bad > 0 }' ||
+    fail "the .mp4 at --rate 60 has frames off their 1/60 s"
+audio_length=$(probe "$video" a stream=duration)
+awk -v d="$audio_length" 'BEGIN { t = 301 / 60; exit !(d - t < 0.03 && t - d < 0.03) }' ||
+    fail "the .mp4 at --rate 60 has $audio_length s of sound, not the frames' $((301 / 60)) s"
+ffmpeg -v error -i "$video" -vf 'select=eq(n\,300)' -frames:v 1 "$work/rate300.png"
+convert "$folder/frames/frame-000300.png" -filter point -resize '1280x960!' "$work/wanted300.png"
+psnr=$(compare -metric PSNR "$work/rate300.png" "$work/wanted300.png" null: 2>&1)
+awk -v p="$psnr" 'BEGIN { exit !(p + 0 > 31) }' ||
+    fail "the .mp4's frame 300 at --rate 60 is not the show's frame 300 (PSNR $psnr dB)"
+ffmpeg -v error -i "$folder/show.mkv" -map 0:v -f rawvideo -pix_fmt rgb24 "$work/rate.rgb"
+ffmpeg -v error -start_number 0 -i "$folder/frames/frame-%06d.png" -f rawvideo -pix_fmt rgb24 \
+    "$work/rate_png.rgb"
+cmp -s "$work/rate.rgb" "$work/rate_png.rgb" ||
+    fail "the .mkv's frames at --rate 60 are not the show's frames"
+
 # Without --frames, a video covers one pass of the music's order, and is as
 # long without sound as with it.
 folder=$(show_folder one_pass)
@@ -173,6 +217,12 @@ errors=(
     "64 --scale 2 --video show.mkv"
     "64 --scale 0 --video show.mp4"
     "73 --video missing/show.mkv"
+    "64 --rate 0 --video show.mp4"
+    "64 --rate -60 --video show.mp4"
+    "64 --rate NaN --video show.mp4"
+    "64 --rate 1000 --video show.mp4"
+    "64 --rate fast --video show.mp4"
+    "64 --rate display --video show.mp4"
 )
 for error in "${errors[@]}"; do
     wanted=${error%% *}

@@ -182,7 +182,9 @@ int main(int argc, char** argv)
     }
 
     resetProgramState();
-    headless::powerOn();
+    headless::PowerOnSettings power;
+    power.refreshRate = settings.rate;
+    headless::powerOn(power);
     if (!settings.romFont.empty()) {
         headless::useRomFont(reinterpret_cast<const uint8_t(*)[8]>(settings.romFont.data()));
     }
@@ -192,8 +194,9 @@ int main(int argc, char** argv)
     std::unique_ptr<ShowVideo> video;
     bool oneMusicPass = false;
     if (!settings.videoPath.empty()) {
-        video = std::make_unique<ShowVideo>(VideoSettings{
-            settings.videoPath, &outputs.video, settings.videoKind, settings.videoScale, 0});
+        video = std::make_unique<ShowVideo>(VideoSettings{settings.videoPath, &outputs.video,
+                                                          settings.videoKind, settings.videoScale,
+                                                          0, settings.rate});
         if (!settings.framesGiven) {
             settings.frames = kOnePassOfTheMusicFrames;
             oneMusicPass = true;
@@ -206,6 +209,7 @@ int main(int argc, char** argv)
     FrameWriter frames{settings, {}};
     if (!settings.gifPath.empty()) {
         frames.gif = &outputs.gif;
+        outputs.gif.showAt(settings.rateGiven ? settings.rate : GifFile::kFastestRate);
     }
     bool showEnding = false;
     const auto endShow = [&showEnding] {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/key_script.h"
+#include "platform/machine/presenting_schedule.h"
+#include "platform/machine/rate_text.h"
 #include "tools/capture/output_file.h"
 
 namespace {
@@ -100,6 +102,19 @@ bool takeScale(std::string_view value, CaptureSettings& settings, std::string& w
     return true;
 }
 
+bool takeRate(std::string_view value, CaptureSettings& settings, std::string& why)
+{
+    presenting_schedule::RateSetting setting;
+    if (!rate_text::readRate(value, setting) ||
+        setting.choice == presenting_schedule::RateChoice::display) {
+        why = "--rate takes vga or a rate in Hz from 24 to 240, not '" + std::string(value) + "'";
+        return false;
+    }
+    settings.rate = presenting_schedule::emulatedRate(setting, {});
+    settings.rateGiven = true;
+    return true;
+}
+
 bool takeGif(std::string_view value, CaptureSettings& settings, std::string& why)
 {
     if (value.empty()) {
@@ -155,10 +170,18 @@ constexpr Option kOptions[] = {
      "lossless (FFV1 at 320x200 with 5:6 pixels, FLAC), FILE.mp4 is for video sites (H.264 with "
      "square pixels, AAC); without --frames it covers one pass of the music's order",
      takeVideo},
+    {"--rate", "N",
+     "the display refreshes at N Hz (24 to 240, or vga: 70.086, the default), and the show, "
+     "which counts its motion in refreshes, runs at N/70.086 of its speed: each frame of --video "
+     "shows for 1/N s, the sound in its own time, so --rate 60 --video FILE.mp4 plays evenly on "
+     "video sites (at 86% speed); --png, --wav and --log follow the refresh too",
+     takeRate},
     {"--scale", "N", "the .mp4 video's size: N*320 by N*240 pixels, sharp (default 4)", takeScale},
     {"--gif", "FILE",
      "the frames --snap chooses as a looping animated GIF with the display's own colours, each "
-     "shown for one refresh (1 or 2 hundredths of a second, 1/70 s on average)",
+     "shown for 2 hundredths of a second, as browsers show no shorter delay (the show at 50 Hz, "
+     "71% speed); with --rate N below 50 each shows for 1/N s, above 50 the GIF shows the frame "
+     "due every 1/50 s",
      takeGif},
     {"--rom-font", "FILE",
      "the display ROM draws codes 0..127 with these 1024 bytes of 8x8 glyphs (8 rows a code, "

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/refresh_timing.h"
+
 #include "platform/keyboard_layout.h"
 #include "tools/capture/frame_selection.h"
 #include "tools/capture/video_file.h"
@@ -25,6 +27,10 @@ struct CaptureSettings {
     bool videoScaleGiven = false;
     // Empty: no animated GIF.
     std::string gifPath;
+    // The display's refresh: mode 13h's own 70.086 Hz unless --rate gives
+    // another; a GIF without --rate shows one refresh every 1/50 s.
+    refresh_timing::Rate rate = refresh_timing::kVgaRate;
+    bool rateGiven = false;
     // Empty: the ROM draws with our own font. Otherwise 1,024 bytes, the
     // 8x8 glyphs of codes 0..127.
     std::vector<uint8_t> romFont;

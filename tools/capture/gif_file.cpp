@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/machine/colour_widening.h"
+#include "platform/machine/presenting_schedule.h"
 #include "platform/machine/refresh_timing.h"
 
 namespace {
@@ -96,17 +97,28 @@ void putWord(std::vector<uint8_t>& out, uint16_t value)
     out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-// Hundredths of a second from the first frame's start to frame n's.
-uint64_t hundredthsBefore(uint64_t frame)
+bool fasterThanTheGif(refresh_timing::Rate rate)
 {
-    return refresh_timing::tickAtRefresh(frame, 100);
+    return rate.refreshes * GifFile::kFastestRate.seconds >
+           GifFile::kFastestRate.refreshes * rate.seconds;
 }
 
 } // namespace
 
-uint16_t gifFrameDelay(uint64_t frame)
+uint16_t gifFrameDelay(uint64_t frame, refresh_timing::Rate rate)
 {
-    return static_cast<uint16_t>(hundredthsBefore(frame + 1) - hundredthsBefore(frame));
+    if (fasterThanTheGif(rate)) {
+        rate = GifFile::kFastestRate;
+    }
+    // Hundredths of a second from the first frame's start to frame n's.
+    return static_cast<uint16_t>(refresh_timing::tickAtRefresh(frame + 1, 100, rate) -
+                                 refresh_timing::tickAtRefresh(frame, 100, rate));
+}
+
+bool gifShowsFrame(uint64_t offered, uint64_t k, refresh_timing::Rate rate)
+{
+    return !fasterThanTheGif(rate) ||
+           presenting_schedule::shownRefresh(k, GifFile::kFastestRate, rate) == offered;
 }
 
 GifFile::GifFile() : encoder_(std::make_unique<LzwEncoder>()) {}
@@ -132,6 +144,9 @@ GifFile::~GifFile() = default;
 
 bool GifFile::addFrame(const uint8_t* pixels, const uint8_t (*colours)[3], std::string& why)
 {
+    if (!gifShowsFrame(offered_++, frames_, rate_)) {
+        return true;
+    }
     std::vector<uint8_t>& out = encoded_;
     out.clear();
     // The frame's delay; it replaces the one before and keeps what it does
@@ -141,7 +156,7 @@ bool GifFile::addFrame(const uint8_t* pixels, const uint8_t (*colours)[3], std::
     for (const uint8_t byte : {0x21, 0xF9, 0x04, 0x04}) {
         out.push_back(byte);
     }
-    putWord(out, gifFrameDelay(frames_));
+    putWord(out, gifFrameDelay(frames_, rate_));
     out.push_back(0x00);
     out.push_back(0x00);
     // The whole screen, with a 256-entry colour table of its own.

@@ -1,9 +1,14 @@
 // An animated GIF of chosen frames of the show, looping forever: each frame
 // 320x200 with the colour table as its own palette, so every colour is the
-// display's, and each shown for one refresh. GIF counts delays in 1/100 s,
-// so each frame's delay is rounded with the error carried over: the frames
-// show for 1 or 2 hundredths, and after any number of them the time is right
-// to within half a hundredth.
+// display's. GIF counts delays in 1/100 s, and browsers (and ffmpeg) show a
+// delay under 2/100 s as 1/10 s, which played 70 Hz frames 4.6 times too
+// slow: so the GIF is a display of at most 50 Hz, presenting by the
+// presenting schedule. At 50 Hz, the default, each frame shows for one
+// refresh of 2 hundredths (the show at 71% speed). At a slower rate each
+// shows for one refresh, its delay rounded with the error carried over, so
+// that after any number of them the time is right to within half a
+// hundredth; at a faster one the GIF shows, every 2 hundredths, the frame
+// the schedule gives it, and the others are left out.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/refresh_timing.h"
 #include "tools/capture/output_file.h"
 
 class LzwEncoder;
@@ -22,8 +28,12 @@ class GifFile {
     GifFile();
     ~GifFile();
 
+    // The rate the frames come at, from 24 Hz up; kFastestRate unless set.
+    static constexpr refresh_timing::Rate kFastestRate{50, 1};
+    void showAt(refresh_timing::Rate rate) { rate_ = rate; }
+
     // The next frame: 320x200 colour indices and the colour table (6-bit
-    // components).
+    // components). Left out when the schedule shows another in its place.
     bool addFrame(const uint8_t* pixels, const uint8_t (*colours)[3], std::string& why);
 
     uint64_t framesAdded() const { return frames_; }
@@ -35,11 +45,19 @@ class GifFile {
 
   private:
     OutputFile output_;
+    refresh_timing::Rate rate_ = kFastestRate;
+    // Frames offered, and frames in the file.
+    uint64_t offered_ = 0;
     uint64_t frames_ = 0;
     std::vector<uint8_t> encoded_;
     std::vector<uint8_t> codes_;
     std::unique_ptr<LzwEncoder> encoder_;
 };
 
-// The delay of frame n (from 0) in hundredths of a second.
-uint16_t gifFrameDelay(uint64_t frame);
+// The delay of frame n (from 0) in hundredths of a second, for frames that
+// come at the given rate.
+uint16_t gifFrameDelay(uint64_t frame, refresh_timing::Rate rate);
+
+// Whether the frame offered n-th (from 0) at the given rate goes into the
+// GIF as its frame k: true for every frame up to 50 Hz.
+bool gifShowsFrame(uint64_t offered, uint64_t k, refresh_timing::Rate rate);

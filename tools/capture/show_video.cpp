@@ -32,7 +32,7 @@ bool ShowVideo::openWhenRateKnown(bool withSound, std::string& why)
     if (file_ == nullptr) {
         return false;
     }
-    firstSample_ = tickAtRefresh(startRefresh_, rate);
+    firstSample_ = tickAtRefresh(startRefresh_, rate, settings_.refreshRate);
     for (const auto& frame : held_) {
         if (!file_->addFrame(frame->pixels, frame->colours, why)) {
             return false;
@@ -74,7 +74,7 @@ bool ShowVideo::addSilenceTo(uint64_t end, std::string& why)
 bool ShowVideo::frameDone(const headless::Frame& frame, bool withSound, std::string& why)
 {
     if (frame.number == 1) {
-        startRefresh_ = refreshAt(headless::nowNanoseconds()) - 1;
+        startRefresh_ = refreshAt(headless::nowNanoseconds(), settings_.refreshRate) - 1;
     }
     framesDone_ = frame.number + 1;
     if (file_ == nullptr && frame.number >= 1 && !openWhenRateKnown(withSound, why)) {
@@ -91,7 +91,9 @@ bool ShowVideo::frameDone(const headless::Frame& frame, bool withSound, std::str
     // writer holds the pictures until the sound beside them has come.
     return file_->addFrame(frame.pixels, frame.colours, why) &&
            (withSound ? addAvailableSound(UINT64_MAX, why)
-                      : addSilenceTo(tickAtRefresh(framesDone_, settings_.audioRateHz), why));
+                      : addSilenceTo(tickAtRefresh(framesDone_, settings_.audioRateHz,
+                                                   settings_.refreshRate),
+                                     why));
 }
 
 bool ShowVideo::finish(std::string& why)
@@ -101,6 +103,6 @@ bool ShowVideo::finish(std::string& why)
     }
     // The sound ends with the last frame, silent where the driver had
     // stopped before it.
-    const uint64_t total = tickAtRefresh(framesDone_, settings_.audioRateHz);
+    const uint64_t total = tickAtRefresh(framesDone_, settings_.audioRateHz, settings_.refreshRate);
     return addAvailableSound(total, why) && addSilenceTo(total, why) && file_->finish(why);
 }

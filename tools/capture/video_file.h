@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/machine/refresh_timing.h"
+
 enum class VideoKind { lossless, web };
 
 // Which kind a file name asks for; false for a name that ends in neither.
@@ -32,6 +34,8 @@ struct VideoSettings {
     int scale = 4;
     static constexpr int kLargestScale = 12;
     uint32_t audioRateHz = 0;
+    // One frame a refresh, at the display's rate.
+    refresh_timing::Rate refreshRate = refresh_timing::kVgaRate;
 };
 
 class VideoFile {

@@ -21,12 +21,6 @@ extern "C" {
 
 namespace {
 
-// AVRational holds ints.
-constexpr int kRefreshesPerSecondNumerator =
-    static_cast<int>(refresh_timing::kRefreshesPerSecondNumerator);
-constexpr int kRefreshesPerSecondDenominator =
-    static_cast<int>(refresh_timing::kRefreshesPerSecondDenominator);
-
 // For an encoder that takes frames of any length.
 constexpr int kAudioFrameSamples = 4096;
 
@@ -138,16 +132,18 @@ bool FfmpegVideo::finish(std::string& why)
 
 void FfmpegVideo::setHeaderOptions(AVDictionary**) const {}
 
-AVCodecContext* FfmpegVideo::videoContext(const AVCodec* codec, int width, int height)
+AVCodecContext* FfmpegVideo::videoContext(const AVCodec* codec, int width, int height) const
 {
     AVCodecContext* context = avcodec_alloc_context3(codec);
     if (context != nullptr) {
         context->width = width;
         context->height = height;
-        context->time_base =
-            AVRational{kRefreshesPerSecondDenominator, kRefreshesPerSecondNumerator};
-        context->framerate =
-            AVRational{kRefreshesPerSecondNumerator, kRefreshesPerSecondDenominator};
+        // The rate exactly, as a fraction: 125875/1796, 60/1. AVRational
+        // holds ints, which every rate --rate takes fits.
+        const auto refreshes = static_cast<int>(settings_.refreshRate.refreshes);
+        const auto seconds = static_cast<int>(settings_.refreshRate.seconds);
+        context->time_base = AVRational{seconds, refreshes};
+        context->framerate = AVRational{refreshes, seconds};
     }
     return context;
 }

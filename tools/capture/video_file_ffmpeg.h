@@ -55,8 +55,9 @@ class FfmpegVideo : public VideoFile {
     virtual void fillPicture(AVFrame* picture, const uint8_t* pixels,
                              const uint8_t (*colours)[3]) = 0;
 
-    // One frame per refresh at the display's own rate.
-    static AVCodecContext* videoContext(const AVCodec* codec, int width, int height);
+    // One frame per refresh at the rate of the settings (70.086 Hz unless
+    // --rate gives another).
+    AVCodecContext* videoContext(const AVCodec* codec, int width, int height) const;
     // Opens the encoder of video_ and adds its stream.
     bool startVideo(const AVCodec* codec, std::string& why);
 
