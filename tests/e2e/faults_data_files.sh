@@ -16,7 +16,17 @@ source "$(dirname "$0")/faults_support/common.sh"
 as_reader=()
 unreadable_skip=""
 if [ "$(id -u)" -eq 0 ]; then
-    # nobody must also reach the programs and the row folders.
+    # nobody must also reach the programs and the row folders: the programs
+    # are run from copies beside the rows, as the build folder may lie
+    # where only root may go.
+    mkdir -p "$work/programs"
+    cp "$capture" "$work/programs/"
+    capture=$work/programs/intro-capture
+    if [ -x "$intro" ]; then
+        cp "$intro" "$work/programs/"
+        intro=$work/programs/intro
+    fi
+    chmod -R a+rX "$work/programs"
     if setpriv --reuid=65534 --regid=65534 --clear-groups \
         sh -c "'$capture' --help && test -r '$work' && test -x '$work'" >/dev/null 2>&1; then
         as_reader=(setpriv --reuid=65534 --regid=65534 --clear-groups)

@@ -123,20 +123,27 @@ done
 # may write anywhere, so as root the intro runs as nobody, if this machine
 # lets us become nobody and nobody can reach the programs.
 as_user=()
-[ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+locked_intro=$run_folder/intro
 chmod 755 "$work"
+if [ "$(id -u)" -eq 0 ]; then
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    # The build folder may lie where only root may go: nobody runs a copy.
+    cp "$run_folder/intro" "$work/intro"
+    chmod 755 "$work/intro"
+    locked_intro=$work/intro
+fi
 locked="$work/locked"
 pictures="$work/pictures"
 mkdir -p "$locked" "$pictures"
 cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$run_folder/music" "$locked/"
 chmod 555 "$locked"
 chmod 777 "$pictures"
-if ! "${as_user[@]}" sh -c "'$run_folder/intro' --version && ! test -w '$locked'" >/dev/null 2>&1; then
+if ! "${as_user[@]}" sh -c "'$locked_intro' --version && ! test -w '$locked'" >/dev/null 2>&1; then
     echo "skipped the folder that cannot be written: no user here is kept out of it"
     left_out="the folder that cannot be written"
 else
     (cd "$locked" && XDG_PICTURES_DIR=$pictures HOME=$locked DISPLAY=$display SDL_AUDIODRIVER=dummy \
-        exec setsid "${as_user[@]}" "$run_folder/intro" </dev/null >"$work/locked.out" 2>&1) &
+        exec setsid "${as_user[@]}" "$locked_intro" </dev/null >"$work/locked.out" 2>&1) &
     pid=$!
     if window=$(window_id); then
         window_key "$window" n
