@@ -14,12 +14,22 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-60}
 
-# The tests that may show as skipped here, each with the reason it may.
-allowed_skips=(
-    # Runs only as a user other than root: the superuser reads every file,
-    # so a file that may not be read cannot be made for it.
-    DosFiles.AFileThatMayNotBeReadIsAccessDenied
-)
+# The tests that may show as skipped here, each with the reason it may;
+# CI runs as root.
+if [ "$(id -u)" -eq 0 ]; then
+    allowed_skips=(
+        # Runs only as a user other than root: the superuser reads every
+        # file, so a file that may not be read cannot be made for it.
+        DosFiles.AFileThatMayNotBeReadIsAccessDenied
+    )
+else
+    allowed_skips=(
+        # Some of their cases run only as root, who may make a full device
+        # of the tests' own (mknod) and mount in a private namespace.
+        e2e.capture
+        e2e.faults_window
+    )
+fi
 
 fail() {
     echo "test.sh: $*" >&2

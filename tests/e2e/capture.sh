@@ -128,7 +128,7 @@ location=$(grep -ao 'Runtime error 002 at [0-9A-F]\{4\}:[0-9A-F]\{4\}' "$work/tr
 if [ -z "$location" ]; then
     fail "no runtime-error line for a missing picture"
 elif ! command -v addr2line >/dev/null || ! readelf -S "$capture" 2>/dev/null | grep -qF .debug_line; then
-    left_out="the runtime error's source line: no addr2line, or intro-capture is built without line tables"
+    left_out="${left_out:+$left_out; }the runtime error's source line: no addr2line, or intro-capture is built without line tables"
 else
     source_line=$(addr2line -e "$capture" "0x$location")
     case "$source_line" in
