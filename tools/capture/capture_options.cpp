@@ -249,7 +249,9 @@ std::string usageText()
                        "Runs the intro on the headless PC in the current directory and prints\n"
                        "what it writes to the console. Exits with the intro's exit code, or\n"
                        "64 for bad options, 70 when the intro waits for a key nobody typed,\n"
-                       "73 when an output cannot be written.\n\n";
+                       "73 when an output cannot be written, 128+n when stopped by signal n.\n"
+                       "An existing file is replaced once its output is whole; a FILE of -\n"
+                       "is standard output, a device or a FIFO is written into.\n\n";
     for (const Option& option : kOptions) {
         text += "  " + std::string(option.name) + " " + std::string(option.argument) + "\n";
         text += folded(option.help, "      ");

@@ -2,8 +2,9 @@
 // the first sound heard, silence wherever nothing played, and sound at
 // another rate held sample by sample onto that rate. Sample j of the
 // recording stands for the time j / rate. The headless PC keeps this
-// recording (intro-capture's WAV); the web PC streams it to its page, so
-// both give out the same samples.
+// recording for the tests and lets intro-capture take it as it comes and let
+// go of it; the web PC streams it to its page, so both give out the same
+// samples.
 //
 // The caller keeps the recording and its rate; these say where a stretch of
 // a block (card_timeline.h) lies in it and which sample goes where.
