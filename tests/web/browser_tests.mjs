@@ -12,6 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
+import { animationFrameHz } from './animation_frames.mjs';
 import { readIndexedPng, readWav, runCapture } from './capture_files.mjs';
 
 const [siteFolder, runFolder, screenshotFolder] = process.argv.slice(2).map(p => path.resolve(p));
@@ -415,16 +416,7 @@ async function rates(browser) {
     await waitFor(page, () => window.introTest && window.introTest.ready(), null, 'the program to load');
     // The animation frames' own rate, as the page measures it: the median
     // interval over half a second.
-    frameHz = await page.evaluate(() => new Promise(resolve => {
-      const times = [];
-      const step = now => {
-        times.push(now);
-        if (now - times[0] < 500) return requestAnimationFrame(step);
-        const intervals = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
-        resolve(1000 / intervals[Math.floor(intervals.length / 2)]);
-      };
-      requestAnimationFrame(step);
-    }));
+    frameHz = await animationFrameHz(page);
     console.log(`      animation frames at ${frameHz.toFixed(2)} Hz`);
     await page.evaluate(() => window.introTest.runFreely());
     await waitFor(page, () => window.introTest.showStarted(), null, 'the show', 10000);
