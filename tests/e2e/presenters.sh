@@ -4,9 +4,9 @@
 # Mesa emulates on the processor) and the processor's. Each is held by the
 # Pause key near frame 300 and must show that frame of intro-capture at every
 # source pixel's centre, at 4:3 in the window, after a resize and in full
-# screen, with black all round; the hardware one accounts for every refresh
-# as shown or never shown, and where SDL has no renderer for it, it is one
-# line and exit 1. Exits 77 when a tool it needs or the GL is missing.
+# screen, with black all round; the hardware one at --rate 60 shows every
+# refresh once, and where SDL has no renderer for it, it is one line and
+# exit 1. Exits 77 when a tool it needs or the GL is missing.
 #
 # Usage: presenters.sh RUN_FOLDER   (with intro, intro-capture and the data)
 set -u
@@ -194,34 +194,49 @@ case_the_picture_is_the_frame() {
     fi
 }
 
-# The hardware presenter counts what it shows as the processor's does
-# (INTRO_PRESENTER_LOG): every refresh the PC saw in its pacing log is a
-# frame shown or one replaced before it was. On llvmpipe, at the VGA's
-# 70.086 Hz, some are replaced; the share is printed, not judged.
-case_the_hardware_presenter_accounts_for_every_refresh() {
-    local name="--presenter hardware: every refresh seen is a frame shown or one never shown"
+# At --rate 60 the program's clock paces the show (a virtual X server has
+# no vsync), and the hardware presenter, counting what it shows as the
+# processor's does (INTRO_PRESENTER_LOG), shows each emulated refresh: every
+# refresh in the pacing log is a frame shown, at 16.667 ms steps, none seen
+# twice, and at most 1% replaced before the window's thread came to them,
+# for a loaded host. At the VGA's 70.086 Hz llvmpipe misses one in eight.
+case_the_hardware_presenter_shows_each_refresh_at_60_hz() {
+    local name="--presenter hardware --rate 60: each refresh shown once, 16.667 ms apart"
     rm -f "$work/pacing.log" "$work/presenter.log"
-    if ! start_show "--presenter hardware" \
+    if ! start_show "--presenter hardware --rate 60" \
         "INTRO_PACING_LOG='$work/pacing.log' INTRO_PRESENTER_LOG='$work/presenter.log'"; then
         fail "$name" "no window after the dialogue"
         return
     fi
     sleep 5
     keys q
-    local problems="" refreshes shown never
+    local problems="" refreshes shown never step
     ended_with_zero || problems="; exit code $(cat "$work/exit" 2>/dev/null), expected 0"
-    refreshes=$(grep -c '^[0-9][0-9]*$' "$work/pacing.log" 2>/dev/null)
+    # The mean step from the first retrace to the last, and whether any
+    # came less than half a refresh after the one before.
+    read -r refreshes step < <(awk '$1 ~ /^[0-9]+$/ {
+            if (n > 0 && $1 - last < 1e9 / 120) twice++
+            if (n++ == 0) first = $1
+            last = $1
+        }
+        END { printf "%d %s\n", n, (n > 1 && !twice) ? sprintf("%.4f", (last - first) / (n - 1) / 1e6) : "none" }' \
+        "$work/pacing.log" 2>/dev/null)
     shown=$(awk '/^frames shown/ { print $3 }' "$work/presenter.log" 2>/dev/null)
     never=$(awk '/^frames never shown/ { print $4 }' "$work/presenter.log" 2>/dev/null)
+    echo "    hardware presenter at 60 Hz: ${refreshes:-no} refreshes ${step:-none} ms apart," \
+        "${shown:-no} frames shown, ${never:-no} never shown"
+    awk -v step="${step:-0}" 'BEGIN { exit !(step >= 16.650 && step <= 16.684) }' ||
+        problems="$problems; the retraces are ${step:-none} ms apart (none: one seen twice), not 16.667"
     if [ -z "$shown" ] || [ -z "$never" ]; then
         problems="$problems; no presenter log"
     else
-        echo "    hardware presenter: $refreshes refreshes, $shown frames shown, $never never shown"
         # The first and last few refreshes may come before the window shows
         # or after it closes.
         local counted=$((shown + never))
-        [ "$shown" -gt 0 ] && [ $((counted - refreshes)) -le 5 ] && [ $((refreshes - counted)) -le 5 ] ||
+        [ $((counted - refreshes)) -le 5 ] && [ $((refreshes - counted)) -le 5 ] ||
             problems="$problems; $counted frames counted for $refreshes refreshes"
+        [ "$shown" -gt 250 ] && [ $((never * 100)) -le "$shown" ] ||
+            problems="$problems; $never of $counted frames never shown"
     fi
     if [ -n "$problems" ]; then
         fail "$name" "${problems#; }"
@@ -250,7 +265,7 @@ case_no_hardware_renderer_is_no_display() {
     if [ "$code" != 1 ]; then
         fail "$name" "exit code $code, expected 1"
     elif [ "$(wc -l <"$work/none.txt")" != 1 ] ||
-        ! grep -q "^intro: cannot open a display: no renderer through the graphics hardware" "$work/none.txt"; then
+        ! grep -q "^intro: cannot open a display.*: no renderer through the graphics hardware" "$work/none.txt"; then
         fail "$name" "expected one line about the display, got: $(cat "$work/none.txt")"
     else
         pass "$name"
@@ -259,7 +274,7 @@ case_no_hardware_renderer_is_no_display() {
 
 case_the_picture_is_the_frame hardware
 case_the_picture_is_the_frame software
-case_the_hardware_presenter_accounts_for_every_refresh
+case_the_hardware_presenter_shows_each_refresh_at_60_hz
 case_no_hardware_renderer_is_no_display
 
 if [ "$failures" -ne 0 ]; then
