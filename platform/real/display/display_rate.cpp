@@ -22,7 +22,9 @@ constexpr uint64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr Rate kRateWithoutMode{60, 1};
 constexpr uint64_t kMeasuringNanoseconds = kNanosecondsPerSecond;
 constexpr size_t kFewestIntervals = 20;
-constexpr double kLargestDisagreement = 0.05;
+constexpr double kLargestDisagreement = 0.01;
+// Four in five intervals within 1/50 of the median.
+constexpr uint64_t kSteadyShare = 50;
 // Closer than this to the mode's whole Hz, the mode's own figure is meant.
 constexpr double kModeFigureMeant = 0.001;
 
@@ -92,6 +94,16 @@ void measureFromPresents()
     std::nth_element(intervals.begin(), intervals.begin() + intervals.size() / 2, intervals.end());
     const uint64_t median = intervals[intervals.size() / 2];
     if (median == 0) {
+        return;
+    }
+    // A display's vsync comes like a clock; presents that only follow the
+    // frames as they come (a GL that waits for nothing) do not.
+    size_t steady = 0;
+    for (const uint64_t interval : intervals) {
+        const uint64_t off = interval > median ? interval - median : median - interval;
+        steady += off * kSteadyShare <= median ? 1 : 0;
+    }
+    if (steady * 10 < intervals.size() * 8) {
         return;
     }
     const Rate measured{kNanosecondsPerSecond, median};

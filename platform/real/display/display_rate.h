@@ -4,10 +4,11 @@
 // SDL's display mode tells the rate in whole Hz, or not at all. Where the
 // hardware presenter waits for the display's vsync, the intervals between
 // its presents over the first second tell it more exactly (59.94 Hz where
-// the mode says 60), when they agree with the mode's within 5%. Without
-// vsync (the processor path, a virtual X server) the mode's rate is taken,
-// else 60 Hz, and the program's own clock paces the show at it. A window
-// moved to another display, or a new full-screen mode, measures again.
+// the mode says 60), when they come steadily and agree with the mode's
+// within 1%. Without vsync (the processor path, a virtual X server) the
+// mode's rate is taken, else 60 Hz, and the program's own clock paces the
+// show at it. A window moved to another display, or a new full-screen mode,
+// measures again.
 #pragma once
 
 #include <SDL.h>
