@@ -205,7 +205,7 @@ int main(int argc, char** argv)
     // Files written frame by frame can take a while: their progress shows.
     const bool writesFrames =
         video != nullptr || !settings.gifPath.empty() || !settings.pngFolder.empty();
-    ProgressBar progress(settings.frames + 1);
+    ProgressBar progress(settings.frames + 1, settings.rate);
     FrameWriter frames{settings, {}};
     if (!settings.gifPath.empty()) {
         frames.gif = &outputs.gif;

@@ -21,9 +21,9 @@ std::string minutesAndSeconds(double seconds)
 
 } // namespace
 
-ProgressBar::ProgressBar(uint32_t totalFrames)
+ProgressBar::ProgressBar(uint32_t totalFrames, refresh_timing::Rate rate)
     : shown_(isatty(STDERR_FILENO) == 1), totalFrames_(totalFrames > 0 ? totalFrames : 1),
-      start_(std::chrono::steady_clock::now()), lastDrawn_(start_)
+      rate_(rate), start_(std::chrono::steady_clock::now()), lastDrawn_(start_)
 {
 }
 
@@ -54,7 +54,9 @@ void ProgressBar::draw(uint32_t framesDone)
 {
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    const double showSeconds = static_cast<double>(framesDone) * refresh_timing::kRefreshSeconds;
+    const double showSeconds = static_cast<double>(framesDone) *
+                               static_cast<double>(rate_.seconds) /
+                               static_cast<double>(rate_.refreshes);
     const uint32_t done = framesDone < totalFrames_ ? framesDone : totalFrames_;
     const double speed = elapsed > 0 ? showSeconds / elapsed : 0;
     const double left = done > 0 ? elapsed * static_cast<double>(totalFrames_ - done) / done : 0;

@@ -6,9 +6,12 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/machine/refresh_timing.h"
+
 class ProgressBar {
   public:
-    explicit ProgressBar(uint32_t totalFrames);
+    // The frames come at the display's refresh rate.
+    ProgressBar(uint32_t totalFrames, refresh_timing::Rate rate);
 
     // After each frame; draws first a tenth of a second in, then at most ten
     // times a second.
@@ -24,6 +27,7 @@ class ProgressBar {
     bool shown_;
     bool drawn_ = false;
     uint32_t totalFrames_;
+    refresh_timing::Rate rate_;
     uint32_t framesDone_ = 0;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDrawn_;
