@@ -269,20 +269,29 @@ fi
 # output of every kind open: their temporary files removed, a file that
 # was there before as it was, the frames written so far whole, and the line
 # that names what was not written. A video cut short is removed, as every
-# other output is.
-for signal in INT TERM HUP; do
-    want=$((128 + ${signal_number[$signal]}))
-    row_dir=$(row_folder "capture-$signal")
+# other output is. Ctrl-C, SIGTERM and SIGHUP, and every other signal that
+# ends a process by default without a core. Started with SIGHUP ignored,
+# as nohup starts it, the capture carries on through a SIGHUP.
+capture_row() {
+    local signal=$1 ignored=${2:-} want
+    want=$((128 + $(kill -l "$signal")))
+    row_dir=$(row_folder "capture-$signal$ignored")
     echo old >"$row_dir/show.wav"
-    row_begin "intro-capture, SIG$signal during a long show: exit $want, nothing half-written" "$row_dir"
-    # A runner may have started us with SIGINT ignored, which a background
-    # job would inherit; the row is about the signal's default action.
+    row_begin "intro-capture, SIG$signal during a long show${ignored:+, SIGHUP ignored}: exit $want, \
+nothing half-written" "$row_dir"
+    # A runner may have started us with signals ignored, which a background
+    # job would inherit; the row is about each signal's default action.
     (cd "$row_dir" && ulimit -c unlimited &&
-        exec env --default-signal=INT,TERM,HUP "$capture" --keys '\r\r\r' --frames 10000000 \
-            --video show.mkv --gif show.gif --wav show.wav --log show.log --screen show.txt \
-            --png frames >"$row_dir.out" 2>"$row_dir.err") &
+        exec env --default-signal ${ignored:+--ignore-signal=HUP} "$capture" --keys '\r\r\r' \
+            --frames 10000000 --video show.mkv --gif show.gif --wav show.wav --log show.log \
+            --screen show.txt --png frames >"$row_dir.out" 2>"$row_dir.err") &
     pid=$!
     sleep 0.5
+    if [ -n "$ignored" ]; then
+        kill -HUP "$pid"
+        sleep 0.2
+        kill -0 "$pid" 2>/dev/null || problem "an ignored SIGHUP ended the capture"
+    fi
     kill -"$signal" "$pid"
     wait "$pid"
     expect_exit "$want" "$?"
@@ -294,6 +303,10 @@ last frame, show.mkv, show.gif, show.wav, show.log, show.txt"
     compgen -G "$row_dir/frames/frame-*.png" >/dev/null || problem "no frame written before the stop"
     identify "$row_dir"/frames/frame-*.png >/dev/null 2>&1 || problem "a frame is not a whole PNG"
     row_end
+}
+for signal in INT TERM HUP ALRM USR1 USR2 PROF VTALRM PWR STKFLT IO; do
+    capture_row "$signal"
 done
+capture_row TERM -nohup
 
 faults_summary

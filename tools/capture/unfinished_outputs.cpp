@@ -23,7 +23,17 @@ struct Slot {
 // Read by the handler, so written only with the stops held off.
 Slot slots[kSlots];
 
-constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP};
+// Ctrl-C, SIGTERM and SIGHUP, and the other signals that end a process by
+// default without a core; those that leave a core are a fault's, and keep
+// it as it was. Each with its name for the line.
+struct Stop {
+    int signal;
+    const char* name;
+};
+constexpr Stop kStops[] = {{SIGINT, "SIGINT"},       {SIGTERM, "SIGTERM"},     {SIGHUP, "SIGHUP"},
+                           {SIGALRM, "SIGALRM"},     {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},
+                           {SIGPROF, "SIGPROF"},     {SIGVTALRM, "SIGVTALRM"}, {SIGPWR, "SIGPWR"},
+                           {SIGSTKFLT, "SIGSTKFLT"}, {SIGIO, "SIGIO"}};
 
 // On a terminal the line starts a line of its own, after the progress bar.
 bool onTerminal = false;
@@ -43,14 +53,12 @@ void say(const char* text)
 
 const char* stopName(int signal)
 {
-    switch (signal) {
-    case SIGINT:
-        return "SIGINT";
-    case SIGTERM:
-        return "SIGTERM";
-    default:
-        return "SIGHUP";
+    for (const Stop& stop : kStops) {
+        if (stop.signal == signal) {
+            return stop.name;
+        }
     }
+    return "a signal";
 }
 
 // Only what a signal handler may do: unlink, write and _exit.
@@ -90,8 +98,8 @@ StopsHeld::StopsHeld()
 {
     sigset_t stops;
     sigemptyset(&stops);
-    for (const int stop : kStops) {
-        sigaddset(&stops, stop);
+    for (const Stop& stop : kStops) {
+        sigaddset(&stops, stop.signal);
     }
     sigprocmask(SIG_BLOCK, &stops, &before_);
 }
@@ -107,11 +115,15 @@ void catchStops()
     struct sigaction action {};
     action.sa_handler = stopped;
     sigemptyset(&action.sa_mask);
-    for (const int stop : kStops) {
-        sigaddset(&action.sa_mask, stop);
+    for (const Stop& stop : kStops) {
+        sigaddset(&action.sa_mask, stop.signal);
     }
-    for (const int stop : kStops) {
-        sigaction(stop, &action, nullptr);
+    // A signal ignored from the start (nohup's SIGHUP) stays ignored.
+    for (const Stop& stop : kStops) {
+        struct sigaction before {};
+        if (sigaction(stop.signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
+            sigaction(stop.signal, &action, nullptr);
+        }
     }
     std::signal(SIGPIPE, SIG_IGN);
 }

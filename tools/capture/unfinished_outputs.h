@@ -1,7 +1,9 @@
 // The outputs a capture has not finished yet, for the moment it is stopped:
-// a Ctrl-C, SIGTERM or SIGHUP removes their temporary files, names what was
-// not written in one line and exits with 128 and the signal's number. A
-// reader of a pipe that went away is a failed write, not a stop.
+// a Ctrl-C, SIGTERM, SIGHUP or another signal that would end it removes
+// their temporary files, names what was not written in one line and exits
+// with 128 and the signal's number. A signal ignored when the capture
+// started stays ignored; a reader of a pipe that went away is a failed
+// write, not a stop.
 #pragma once
 
 #include <string>
