@@ -96,7 +96,7 @@ void adopt(double measured, double now)
 // The median and the mean of the intervals near it.
 double measure()
 {
-    double sorted[kMostIntervals];
+    double sorted[kMostIntervals] = {};
     std::copy(intervals, intervals + intervalCount, sorted);
     const double middle = median(sorted, intervalCount);
     double sum = 0;
