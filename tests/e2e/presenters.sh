@@ -208,7 +208,9 @@ case_the_hardware_presenter_shows_each_refresh_at_60_hz() {
         fail "$name" "no window after the dialogue"
         return
     fi
-    sleep 5
+    # The one to three frames lost as the presenter starts drawing stay as
+    # few in a longer run: 10 s makes them well under 1%.
+    sleep 10
     keys q
     local problems="" refreshes shown never step
     ended_with_zero || problems="; exit code $(cat "$work/exit" 2>/dev/null), expected 0"
@@ -235,7 +237,7 @@ case_the_hardware_presenter_shows_each_refresh_at_60_hz() {
         local counted=$((shown + never))
         [ $((counted - refreshes)) -le 5 ] && [ $((refreshes - counted)) -le 5 ] ||
             problems="$problems; $counted frames counted for $refreshes refreshes"
-        [ "$shown" -gt 250 ] && [ $((never * 100)) -le "$shown" ] ||
+        [ "$shown" -gt 500 ] && [ $((never * 100)) -le "$shown" ] ||
             problems="$problems; $never of $counted frames never shown"
     fi
     if [ -n "$problems" ]; then
