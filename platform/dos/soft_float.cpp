@@ -8,8 +8,13 @@
 
 namespace {
 
+// Work is the integer that sums and quotients are formed in: the significand,
+// three more bits and a sticky bit. Single precision fits in 32 bits, which
+// the 386 adds and shifts in one instruction each.
 template <typename Bits, int FractionBits, int ExponentBits> struct Format {
     using Word = Bits;
+    using Work = Bits;
+    static constexpr int kWorkBits = 8 * sizeof(Bits);
     static constexpr int kFraction = FractionBits;
     static constexpr int kWidth = 8 * sizeof(Bits);
     static constexpr int kBias = (1 << (ExponentBits - 1)) - 1;
@@ -120,15 +125,15 @@ template <typename F> typename F::Word quietNan(typename F::Word a, typename F::
 
 // The significand shifted right by count, any bits shifted out kept as a
 // sticky bit 0 of a significand one bit longer.
-uint64_t shiftRightSticky(uint64_t significand, int count)
+template <typename Work> Work shiftRightSticky(Work significand, int count)
 {
     if (count == 0) {
         return significand << 1;
     }
-    if (count >= 64) {
+    if (count >= static_cast<int>(8 * sizeof(Work))) {
         return significand != 0 ? 1 : 0;
     }
-    const bool dropped = (significand & ((uint64_t{1} << count) - 1)) != 0;
+    const bool dropped = (significand & ((Work{1} << count) - 1)) != 0;
     return (significand >> count) << 1 | (dropped ? 1 : 0);
 }
 
@@ -154,16 +159,19 @@ template <typename F> typename F::Word add(typename F::Word a, typename F::Word 
     if (y.significand == 0) {
         return a;
     }
-    // 61 bits each, then one more for the sticky bit: sums stay below 2^63.
-    normalise(x, 61);
-    normalise(y, 61);
+    // Three bits short of the work's width each, then one more for the
+    // sticky bit: sums stay below its top bit.
+    using Work = typename F::Work;
+    normalise(x, F::kWorkBits - 3);
+    normalise(y, F::kWorkBits - 3);
     if (x.exponent < y.exponent) {
         const Number t = x;
         x = y;
         y = t;
     }
-    const uint64_t larger = x.significand << 1;
-    const uint64_t smaller = shiftRightSticky(y.significand, x.exponent - y.exponent);
+    const auto larger = static_cast<Work>(x.significand << 1);
+    const Work smaller =
+        shiftRightSticky(static_cast<Work>(y.significand), x.exponent - y.exponent);
     const int exponent = x.exponent - 1;
     if (x.negative == y.negative) {
         return pack<F>(x.negative, exponent, larger + smaller);
@@ -253,15 +261,17 @@ template <typename F> typename F::Word divide(typename F::Word a, typename F::Wo
     }
     // Long division, one quotient bit a step: steps bits of x / y, the
     // first 0 or 1, enough for the format's bits, two more and a sticky bit.
-    normalise(x, 62);
-    normalise(y, 62);
+    using Work = typename F::Work;
+    normalise(x, F::kWorkBits - 2);
+    normalise(y, F::kWorkBits - 2);
     constexpr int kSteps = F::kFraction + 4;
-    uint64_t remainder = x.significand;
-    uint64_t quotient = 0;
+    const auto divisor = static_cast<Work>(y.significand);
+    auto remainder = static_cast<Work>(x.significand);
+    Work quotient = 0;
     for (int step = 0; step < kSteps; ++step) {
         quotient <<= 1;
-        if (remainder >= y.significand) {
-            remainder -= y.significand;
+        if (remainder >= divisor) {
+            remainder -= divisor;
             quotient |= 1;
         }
         remainder <<= 1;
@@ -272,9 +282,7 @@ template <typename F> typename F::Word divide(typename F::Word a, typename F::Wo
 
 template <typename F> int compare(typename F::Word a, typename F::Word b)
 {
-    const Number x = unpack<F>(a);
-    const Number y = unpack<F>(b);
-    if (x.kind == Kind::nan || y.kind == Kind::nan) {
+    if ((a & ~F::kSign) > F::kInfinity || (b & ~F::kSign) > F::kInfinity) {
         return soft_float::kUnordered;
     }
     // Sign and magnitude, read as one signed number that orders as the
