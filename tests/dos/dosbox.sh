@@ -39,12 +39,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The checks' own two DOS helpers: SCREEN.COM reads the text screen back,
-# KEYS.COM types ahead for the program that runs next.
+# The checks' own DOS helpers: SCREEN.COM reads the text screen back,
+# KEYS.COM types ahead for the program that runs next, V86.COM leaves DOS
+# running in virtual 8086 mode, as under a memory manager.
 helpers=$work/helpers
 mkdir -p "$helpers"
 nasm -f bin -o "$helpers/SCREEN.COM" "$(dirname "${BASH_SOURCE[0]}")/screen_dump.asm" &&
-    nasm -f bin -o "$helpers/KEYS.COM" "$(dirname "${BASH_SOURCE[0]}")/type_keys.asm" || exit 1
+    nasm -f bin -o "$helpers/KEYS.COM" "$(dirname "${BASH_SOURCE[0]}")/type_keys.asm" &&
+    nasm -f bin -o "$helpers/V86.COM" "$(dirname "${BASH_SOURCE[0]}")/virtual_8086.asm" || exit 1
 
 # A fixed speed, so that a loaded machine runs the same instructions per
 # emulated millisecond, only slower; the emulated PC's timing, which paces
