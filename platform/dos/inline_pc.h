@@ -1,7 +1,7 @@
 // The accessors the intro calls for every pixel and colour, inline on the
 // DOS PC: the build reads this file ahead of every source, so platform/pc.h's
 // declarations of these functions name these definitions. Out of line, the
-// scroller's two calls per byte cost six times what the byte's move does.
+// scroller's two calls per byte cost a dozen times what the move now does.
 #pragma once
 
 #include <cstdint>
