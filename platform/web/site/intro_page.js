@@ -23,6 +23,8 @@ const IntroPage = {
   programRefused(line) {
     console.warn(line);
     document.getElementById('refusal').textContent = line;
+    // The line takes room of its own: the canvas fits itself again.
+    window.dispatchEvent(new Event('resize'));
     this.programStopped(64);
   },
 

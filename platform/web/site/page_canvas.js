@@ -12,6 +12,7 @@
   const context = canvas.getContext('2d', { alpha: false });
   const endLine = document.getElementById('end');
   const rateControl = document.getElementById('rate');
+  const refusal = document.getElementById('refusal');
   let image = null;
 
   const graphicsWidth = 320;
@@ -20,7 +21,7 @@
   function fit() {
     const roomWidth = document.documentElement.clientWidth;
     const roomHeight = document.documentElement.clientHeight - endLine.offsetHeight -
-      rateControl.offsetHeight;
+      rateControl.offsetHeight - refusal.offsetHeight;
     // A whole multiple where it fills most of the room; otherwise all of it.
     const roomShown = Math.floor(Math.min(roomWidth, roomHeight * 4 / 3));
     const wholeShown = Math.floor(roomShown / graphicsWidth) * graphicsWidth;
