@@ -18,6 +18,8 @@ fi
 run_folder=$(cd "$1" && pwd)
 # shellcheck source=SCRIPTDIR/../../scripts/x_session.sh
 source "$(dirname "$0")/../../scripts/x_session.sh"
+# shellcheck source=SCRIPTDIR/support/show_frames.sh
+source "$(dirname "$0")/support/show_frames.sh"
 
 skip_unless_installed Xvfb tmux xdotool import convert ffmpeg
 
@@ -45,29 +47,11 @@ fail() {
     failures=$((failures + 1))
 }
 
-# The show runs in a folder of its own, where its screenshots land.
-show="$work/show"
-mkdir -p "$show"
-cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$run_folder/music" "$show/"
-
-# intro-capture's first 400 frames (5.7 s) with no sound card: the raw
-# colour indices and table of each, to find a screenshot's frame by.
-(cd "$show" && "$run_folder/intro-capture" --keys n --frames 400 --png "$work/frames" \
-    --snap 1-400 >/dev/null) || {
+# The show runs in a folder of its own, where its screenshots land; its
+# first 400 frames (5.7 s) from intro-capture, to find a screenshot's by.
+show_frames "$run_folder" "$work" 400 || {
     echo "FAIL: intro-capture fails" >&2
     exit 1
-}
-ffmpeg -v error -pattern_type glob -i "$work/frames/*.png" -f rawvideo -pix_fmt pal8 - |
-    split -b 65024 -d -a 4 - "$work/frame."
-(cd "$work" && md5sum frame.* >sums)
-
-# The show's frame that a screenshot of the display (intro-NNNN.png) holds,
-# or nothing.
-frame_of() {
-    local sum frame
-    sum=$(ffmpeg -v error -i "$1" -f rawvideo -pix_fmt pal8 - | md5sum | cut -c1-32)
-    frame=$(grep "^$sum " "$work/sums" | head -1 | sed 's/.*frame\.//')
-    [ -n "$frame" ] && echo $((10#$frame + 1))
 }
 
 # How a shot of the window stands against the show's frame N, the picture
