@@ -15,6 +15,33 @@
 #include <cstdint>
 
 // ---------------------------------------------------------------------------
+// A byte of the PC's memory by its address, read when taken as a value and
+// written when assigned; assigning one handle to another copies the byte.
+// The display window and DOS's memory are reached only through these, never
+// through a pointer, so a PC may serve them through segment registers.
+template <typename Address, uint8_t (*readByte)(Address), void (*writeByte)(Address, uint8_t)>
+class ByteHandle {
+  public:
+    explicit ByteHandle(Address address) : address_(address) {}
+    ByteHandle(const ByteHandle&) = default;
+
+    operator uint8_t() const { return readByte(address_); }
+    ByteHandle& operator=(uint8_t value)
+    {
+        writeByte(address_, value);
+        return *this;
+    }
+    ByteHandle& operator=(const ByteHandle& other)
+    {
+        writeByte(address_, readByte(other.address_));
+        return *this;
+    }
+
+  private:
+    Address address_;
+};
+
+// ---------------------------------------------------------------------------
 // Display
 
 // Video modes the intro uses.
@@ -31,7 +58,18 @@ void setVideoMode(uint8_t mode);
 // The 64 KB display window at segment A000h. In mode 13h pixel (x, y) is
 // offset 320 * y + x for y = 0..199; offsets 64000..65535 exist but are
 // never shown. The offset is 16 bits, so every offset is inside the window.
-uint8_t& videoMemory(uint16_t offset);
+uint8_t videoMemoryRead(uint16_t offset);
+void videoMemoryWrite(uint16_t offset, uint8_t value);
+
+// One byte of the display window, read and written by value, so that a PC
+// may reach the window through a segment register rather than a pointer:
+// videoMemory(a) = colour, videoMemory(a) = videoMemory(b), videoMemory(a) != 0.
+using VideoByte = ByteHandle<uint16_t, videoMemoryRead, videoMemoryWrite>;
+
+inline VideoByte videoMemory(uint16_t offset)
+{
+    return VideoByte{offset};
+}
 
 // The colour table (DAC): port 3C8h selects the entry whose red component
 // the next dacWrite sets; port 3C9h takes red, green and blue in turn and
@@ -112,8 +150,17 @@ void memFree(FarPointer block, uint16_t size);
 // Size in bytes of the largest free block.
 uint32_t memLargestFree();
 
-// One byte of conventional memory.
-uint8_t& memByte(FarPointer address);
+// One byte of conventional memory, read and written by value as the display
+// window's bytes are: const uint8_t c = memByte(p), memByte(p) = c.
+uint8_t memByteRead(FarPointer address);
+void memByteWrite(FarPointer address, uint8_t value);
+
+using MemoryByte = ByteHandle<FarPointer, memByteRead, memByteWrite>;
+
+inline MemoryByte memByte(FarPointer address)
+{
+    return MemoryByte{address};
+}
 
 // The address, as a driver sees it, of a 16-bit word in the program's own
 // data segment. The driver may write the word at any moment from its

@@ -156,7 +156,7 @@ TEST_F(DosFiles, AReadMustLandInConventionalMemory)
     // Across a segment boundary is fine: DOS moves the bytes linearly.
     ASSERT_EQ(dosRead(file, FarPointer{0x1000, 0xFFFC}, 16, &bytesRead), 0);
     EXPECT_EQ(bytesRead, 16);
-    EXPECT_EQ(memByte(FarPointer{0x2000, 0x000B}), 'm');
+    EXPECT_EQ(uint8_t{memByte(FarPointer{0x2000, 0x000B})}, 'm');
 }
 
 } // namespace

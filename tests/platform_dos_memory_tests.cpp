@@ -115,12 +115,30 @@ TEST(DosMemory, MemoryBytesAreSharedByEveryAddressOfTheSameLinearByte)
 {
     headless::powerOn();
     memByte(FarPointer{0x1234, 0x0005}) = 0x5A;
-    EXPECT_EQ(memByte(FarPointer{0x1000, 0x2345}), 0x5A);
+    EXPECT_EQ(uint8_t{memByte(FarPointer{0x1000, 0x2345})}, 0x5A);
     // A000:0000 is the display window.
     memByte(FarPointer{0xA000, 0x0010}) = 9;
     EXPECT_EQ(headless::frameBuffer()[0x10], 9);
     memByte(FarPointer{0xFFFF, 0x0010}) = 1; // beyond memory: lost
-    EXPECT_EQ(memByte(FarPointer{0xFFFF, 0x0010}), 0xFF);
+    EXPECT_EQ(uint8_t{memByte(FarPointer{0xFFFF, 0x0010})}, 0xFF);
+}
+
+TEST(DosMemory, ABytesHandleReadsAndWritesTheByteItNames)
+{
+    headless::powerOn();
+    const FarPointer from{0x1000, 0x0020};
+    const FarPointer to{0x3000, 0x0040};
+    memByte(from) = 0x77;
+    memByte(to) = 0x11;
+    // Assigning one handle to another copies the byte, not the address.
+    memByte(to) = memByte(from);
+    memByte(from) = 0x22;
+    EXPECT_EQ(uint8_t{memByte(to)}, 0x77);
+    EXPECT_EQ(uint8_t{memByte(from)}, 0x22);
+    // A handle kept reads the byte as it is now.
+    const auto kept = memByte(to);
+    memByte(FarPointer{0x3004, 0x0000}) = 0x33;
+    EXPECT_EQ(uint8_t{kept}, 0x33);
 }
 
 TEST(DataSegment, EachWordGetsOneAddressThatLeadsBackToIt)

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
-constexpr uint32_t kTextScreen = 0xB8000;
+constexpr uint16_t kTextScreenSegment = 0xB800;
 constexpr uint8_t kBlinkBit = 0x80;
 
 constexpr uint8_t kBell = 7;
@@ -35,10 +35,30 @@ bool drawsPixels()
     return drawThroughRom && !isTextMode(dos::videoMode);
 }
 
-uint16_t* textCell(int column, int row)
+// A cell of the text screen, character and attribute, through GS.
+uint16_t& cellOperand(int column, int row)
 {
-    return reinterpret_cast<uint16_t*>(
-        dos::linearPointer(kTextScreen + 2u * (kColumns * row + column)));
+    return *reinterpret_cast<uint16_t*>(uint32_t{2u * (kColumns * row + column)});
+}
+
+uint16_t readCell(int column, int row)
+{
+    uint16_t cell;
+    asm volatile("movw %1, %%gs\n\t"
+                 "movw %%gs:%2, %0"
+                 : "=r"(cell)
+                 : "r"(kTextScreenSegment), "m"(cellOperand(column, row))
+                 : "memory");
+    return cell;
+}
+
+void writeCell(int column, int row, uint16_t cell)
+{
+    asm volatile("movw %1, %%gs\n\t"
+                 "movw %2, %%gs:%0"
+                 : "=m"(cellOperand(column, row))
+                 : "r"(kTextScreenSegment), "r"(cell)
+                 : "memory");
 }
 
 // Get video mode: INT 10h, AH = 0Fh. Gives the mode in AL.
@@ -113,11 +133,11 @@ void scrollTextUp()
 {
     for (int row = 1; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
-            *textCell(column, row - 1) = *textCell(column, row);
+            writeCell(column, row - 1, readCell(column, row));
         }
     }
     for (int column = 0; column < kColumns; ++column) {
-        *textCell(column, kRows - 1) = static_cast<uint16_t>((attribute << 8) | ' ');
+        writeCell(column, kRows - 1, static_cast<uint16_t>((attribute << 8) | ' '));
     }
 }
 
@@ -154,7 +174,7 @@ void writeCharacter(uint8_t character)
     if (drawsPixels()) {
         romDrawCharacter(character);
     } else {
-        *textCell(cursorColumn, cursorRow) = static_cast<uint16_t>((attribute << 8) | character);
+        writeCell(cursorColumn, cursorRow, static_cast<uint16_t>((attribute << 8) | character));
     }
     if (++cursorColumn == kColumns) {
         cursorColumn = 0;
@@ -187,7 +207,7 @@ void consoleInit()
         setVideoMode(kModeText80x25);
     }
     readRomCursor(&cursorColumn, &cursorRow);
-    attribute = static_cast<uint8_t>((*textCell(cursorColumn, cursorRow) >> 8) & ~kBlinkBit);
+    attribute = static_cast<uint8_t>((readCell(cursorColumn, cursorRow) >> 8) & ~kBlinkBit);
     drawThroughRom = false;
     dos::armCtrlBreak();
 }

@@ -11,7 +11,8 @@ file(MAKE_DIRECTORY ${DOS_OBJECT_DIR} ${DOS_RUN_DIR})
 
 set(DOS_CXX_FLAGS -std=c++20 -m16 -march=i386 -mno-80387 -ffreestanding -fno-exceptions -fno-rtti
     -nostdlib -fno-pie -fno-pic -fno-asynchronous-unwind-tables -fno-stack-protector
-    -fno-threadsafe-statics -O2 -funroll-loops -Wall -Wextra -include ${DOS_DIR}/inline_pc.h)
+    -fno-threadsafe-statics -fno-delete-null-pointer-checks -O2 -funroll-loops -Wall -Wextra
+    -include ${DOS_DIR}/inline_pc.h)
 if(INTRO_WERROR)
     list(APPEND DOS_CXX_FLAGS -Werror)
 endif()

@@ -1,9 +1,10 @@
 // Inside the DOS PC: what its own files share and nothing of the intro sees.
 //
 // The program is a .COM: code, data and stack in one 64 KB segment, which
-// CS, DS, ES and SS all hold. The segment registers' limits are opened to
-// 4 GB at start-up (the 386's flat real mode), so a plain pointer reaches any
-// byte of the PC's memory: the display window, DOS's blocks, the driver.
+// CS, DS, ES and SS all hold, and a pointer is an offset in it. The display
+// window, DOS's blocks and the driver lie outside it and are reached through
+// FS (the display window only) and GS, by segment and 16-bit offset, as in
+// real mode and in virtual 8086 mode alike.
 #pragma once
 
 #include <cstdint>
@@ -12,16 +13,6 @@
 #include "platform/pc.h"
 
 namespace dos {
-
-// The linear address at which the program's segment begins.
-extern uint32_t segmentBase;
-
-// Any byte of the first megabyte, by its linear address (at or above the
-// program's own segment, where everything the intro touches lies).
-inline uint8_t* linearPointer(uint32_t linear)
-{
-    return reinterpret_cast<uint8_t*>(linear - segmentBase);
-}
 
 // The program's segment, as DOS gave it.
 uint16_t programSegment();

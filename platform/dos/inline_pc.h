@@ -2,26 +2,43 @@
 // DOS PC: the build reads this file ahead of every source, so platform/pc.h's
 // declarations of these functions name these definitions. Out of line, the
 // scroller's two calls per byte cost a dozen times what the move now does.
+//
+// Memory outside the program's own 64 KB segment is reached through a
+// segment register and a 16-bit offset, as real-mode code reaches it, so the
+// program runs alike in real mode and under a memory manager that runs DOS
+// in virtual 8086 mode.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/pc.h"
+
 namespace dos {
 
-// The display window as a pointer: its linear address less the program
-// segment's base. CS never changes, so the compiler may work this out once a
-// function and keep it out of the loops; byte stores, which may alias any
-// global, do not make it read anything again.
-[[gnu::always_inline]] inline uint8_t* displayWindow()
+constexpr uint16_t kDisplaySegment = 0xA000;
+
+// An offset of the program's segment as the operand of a segment-prefixed
+// move: the compiler then addresses it as it would a byte of its own data,
+// with displacements from a shared register in an unrolled loop. The operand
+// is never dereferenced through DS.
+[[gnu::always_inline]] inline uint8_t& atOffset(uint16_t offset)
 {
-    uint32_t window;
-    asm("movw %%cs, %w0\n\t"
-        "movzwl %w0, %0\n\t"
-        "shll $4, %0\n\t"
-        "negl %0\n\t"
-        "addl $0xA0000, %0"
-        : "=r"(window));
-    return reinterpret_cast<uint8_t*>(window);
+    return *reinterpret_cast<uint8_t*>(uint32_t{offset});
+}
+
+// FS holds the display window's segment and nothing else: no other code of
+// the DOS PC loads FS, and interrupt routines give it back as they found it.
+// So the load is not volatile and has no memory operand, and the compiler
+// makes it once where a function reaches the window many times, ahead of the
+// first move that needs it (each move takes its result as an operand).
+[[gnu::always_inline]] inline uint16_t displayWindowInFs()
+{
+    uint16_t segment;
+    asm("movw %1, %0\n\t"
+        "movw %0, %%fs"
+        : "=r"(segment)
+        : "i"(kDisplaySegment));
+    return segment;
 }
 
 [[gnu::always_inline]] inline void outByte(uint16_t port, uint8_t value)
@@ -34,9 +51,43 @@ constexpr uint16_t kDacDataPort = 0x3C9;
 
 } // namespace dos
 
-[[gnu::always_inline]] inline uint8_t& videoMemory(uint16_t offset)
+[[gnu::always_inline]] inline uint8_t videoMemoryRead(uint16_t offset)
 {
-    return dos::displayWindow()[offset];
+    uint8_t value;
+    asm("movb %%fs:%1, %0"
+        : "=q"(value)
+        : "m"(dos::atOffset(offset)), "r"(dos::displayWindowInFs()));
+    return value;
+}
+
+[[gnu::always_inline]] inline void videoMemoryWrite(uint16_t offset, uint8_t value)
+{
+    asm volatile("movb %1, %%fs:%0"
+                 : "=m"(dos::atOffset(offset))
+                 : "q"(value), "r"(dos::displayWindowInFs()));
+}
+
+// DOS's blocks through GS, loaded by every move: the segment differs from
+// one call to the next. The memory clobber keeps the moves in order with the
+// program's own stores, which may reach the same bytes by another segment.
+[[gnu::always_inline]] inline uint8_t memByteRead(FarPointer address)
+{
+    uint8_t value;
+    asm volatile("movw %1, %%gs\n\t"
+                 "movb %%gs:%2, %0"
+                 : "=q"(value)
+                 : "r"(address.segment), "m"(dos::atOffset(address.offset))
+                 : "memory");
+    return value;
+}
+
+[[gnu::always_inline]] inline void memByteWrite(FarPointer address, uint8_t value)
+{
+    asm volatile("movw %1, %%gs\n\t"
+                 "movb %2, %%gs:%0"
+                 : "=m"(dos::atOffset(address.offset))
+                 : "r"(address.segment), "q"(value)
+                 : "memory");
 }
 
 [[gnu::always_inline]] inline void dacSetWriteIndex(uint8_t entry)

@@ -12,9 +12,14 @@ uint8_t videoMode = kModeText80x25;
 
 } // namespace machine
 
-uint8_t& videoMemory(uint16_t offset)
+uint8_t videoMemoryRead(uint16_t offset)
 {
     return machine::videoWindow[offset];
+}
+
+void videoMemoryWrite(uint16_t offset, uint8_t value)
+{
+    machine::videoWindow[offset] = value;
 }
 
 void setVideoMode(uint8_t mode)

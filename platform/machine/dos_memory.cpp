@@ -68,7 +68,7 @@ uint8_t memory[kConventionalBytes];
 RangeList freeSpace;
 RangeList blocks;
 // What a read of an address beyond memory sees; writes there are lost.
-uint8_t openBus;
+constexpr uint8_t kOpenBus = 0xFF;
 
 uint32_t roundedUp(uint16_t size)
 {
@@ -184,16 +184,32 @@ uint32_t memLargestFree()
 }
 
 // Conventional memory, then the display window at A000h; addresses beyond
-// both read as an open bus.
-uint8_t& memByte(FarPointer address)
+// both read as an open bus, and what is written there is lost.
+namespace {
+
+uint8_t* byteAt(FarPointer address)
 {
     const uint32_t linear = linearAddress(address);
     if (linear < kConventionalBytes) {
-        return memory[linear];
+        return &memory[linear];
     }
     if (linear - 0xA0000u < sizeof machine::videoWindow) {
-        return machine::videoWindow[linear - 0xA0000u];
+        return &machine::videoWindow[linear - 0xA0000u];
     }
-    openBus = 0xFF;
-    return openBus;
+    return nullptr;
+}
+
+} // namespace
+
+uint8_t memByteRead(FarPointer address)
+{
+    const uint8_t* byte = byteAt(address);
+    return byte != nullptr ? *byte : kOpenBus;
+}
+
+void memByteWrite(FarPointer address, uint8_t value)
+{
+    if (uint8_t* byte = byteAt(address)) {
+        *byte = value;
+    }
 }

@@ -3,9 +3,7 @@
 # a card that is not where the dialogue's answers say (our CT-VOICE.DRV finds
 # no DSP at the port, or no interrupt on the IRQ): each row ends with its line
 # (on standard output, redirected to a file, or on the text screen) and its
-# exit code, as DOS's ERRORLEVEL reports it. Last, INTRO.COM under virtual
-# 8086 mode (V86.COM), where its flat real mode cannot be had, refuses to
-# start.
+# exit code, as DOS's ERRORLEVEL reports it.
 #
 # Usage: dos_faults.sh DOS_RUN_FOLDER HOST_RUN_FOLDER
 # shellcheck source=SCRIPTDIR/dosbox.sh
@@ -19,7 +17,6 @@ rows=(
     "an empty driver, with sound|truncate -s 0 CT-VOICE.DRV|KEYS.COM y27;INTRO.COM|screen|Couldn't load CT-VOICE.DRV|1"
     "no card at 210h|:|KEYS.COM y17;INTRO.COM|screen|Couldn't initialize SoundBlaster, tampio!|1"
     "the card not on IRQ 5|:|KEYS.COM y25;INTRO.COM|screen|Couldn't initialize SoundBlaster, tampio!|1"
-    "under virtual 8086 mode|:|V86.COM;INTRO.COM > OUT.TXT|OUT.TXT|The intro needs the PC in real mode: start it without a memory manager.|255"
 )
 
 started=$SECONDS

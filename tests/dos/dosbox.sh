@@ -67,11 +67,17 @@ dos_drive() {
 # one's exit code to EXIT.TXT and then the text screen to SCREEN.BIN. The
 # DOSBox shell has no %ERRORLEVEL%; "if errorlevel N" is true for codes of N
 # and more, so the codes the programs give are asked from the highest down.
+# With DOS_PRELUDE=V86.COM in the environment, every run starts with V86.COM,
+# so the check's programs run in virtual 8086 mode, as under a memory
+# manager; if V86.COM fails, EXIT.TXT says so and nothing else runs.
 write_run_bat() {
     local drive=$1 code
     shift
     {
         printf '@echo off\r\n'
+        if [ -n "${DOS_PRELUDE:-}" ]; then
+            printf '%s\r\nif errorlevel 1 goto prelude\r\n' "$DOS_PRELUDE"
+        fi
         printf '%s\r\n' "$@"
         for code in 255 203 100 73 70 64 5 2 1; do
             printf 'if errorlevel %s goto e%s\r\n' "$code" "$code"
@@ -80,6 +86,7 @@ write_run_bat() {
         for code in 255 203 100 73 70 64 5 2 1; do
             printf ':e%s\r\necho %s>EXIT.TXT\r\ngoto done\r\n' "$code" "$code"
         done
+        printf ':prelude\r\necho %s-failed>EXIT.TXT\r\n' "${DOS_PRELUDE:-prelude}"
         printf ':done\r\nSCREEN.COM\r\n'
     } >"$drive/RUN.BAT"
 }

@@ -140,7 +140,7 @@ void readCommandLine()
 {
     // Its address is a constant the compiler would take for a null pointer's
     // neighbour, so it is passed through a register it cannot see into.
-    const uint8_t* tail = dos::linearPointer(dos::segmentBase + kCommandTail);
+    const auto* tail = reinterpret_cast<const uint8_t*>(kCommandTail);
     asm("" : "+r"(tail));
     const int length = tail[0] < sizeof commandTail ? tail[0] : sizeof commandTail;
     for (int i = 0; i < length; ++i) {

@@ -27,14 +27,13 @@ uint8_t in(uint16_t port)
     return value;
 }
 
-// The BIOS data area's tick count, through FS, so that no pointer has to
-// reach below the program.
+// The BIOS data area's tick count, through GS (FS is the display window's).
 uint32_t biosTicks()
 {
     uint32_t ticks = 0;
     asm volatile("movw $0x40, %%ax\n\t"
-                 "movw %%ax, %%fs\n\t"
-                 "movl %%fs:0x6C, %0"
+                 "movw %%ax, %%gs\n\t"
+                 "movl %%gs:0x6C, %0"
                  : "=r"(ticks)
                  :
                  : "eax");

@@ -50,15 +50,15 @@ constexpr uint16_t kHalf = 0x8000;
 FarPointer counts;
 uint32_t savedVector = 0;
 
-// The trap's vector at 0000:0004, through FS.
+// The trap's vector at 0000:0004, through GS (FS is the display window's).
 uint32_t swapTrapVector(uint32_t vector)
 {
     uint32_t old = 0;
     asm volatile("xorw %%ax, %%ax\n\t"
-                 "movw %%ax, %%fs\n\t"
+                 "movw %%ax, %%gs\n\t"
                  "cli\n\t"
-                 "movl %%fs:4, %0\n\t"
-                 "movl %1, %%fs:4\n\t"
+                 "movl %%gs:4, %0\n\t"
+                 "movl %1, %%gs:4\n\t"
                  "sti"
                  : "=&r"(old)
                  : "r"(vector)
