@@ -3,11 +3,13 @@
 # server, which has no vsync, so the program's clock paces the show at
 # 60 Hz. Every retrace the program sees is logged (INTRO_PACING_LOG) and
 # every frame the window shows counted (INTRO_PRESENTER_LOG): the retraces
-# lie on a grid of 16.67 ms, and the window shows each emulated refresh,
-# none replaced before it came to it (1% at most, for a loaded host), so no
-# scroll step is doubled. The
-# title says the rate at the start. Paused after 300 refreshes, the
-# window's screenshot is intro-capture's frame of the show after as many.
+# lie on a grid of 16.67 ms (the program's thread, which logs them, may wake
+# more than 3 ms late for one in 20 on a loaded host: 6 of 365 seen on two
+# busy cores), and the window shows each emulated refresh, none replaced
+# before it came to it (1% at most, for a loaded host), so no scroll step is
+# doubled. The title says the rate at the start. Paused after 300
+# refreshes, the window's screenshot is intro-capture's frame of the show
+# after as many.
 # Wrong rates end with 64 before anything starts.
 #
 # Usage: real_rate.sh RUN_FOLDER   (the folder with intro and its data files)
@@ -102,7 +104,7 @@ awk -v paused="$refreshes" '
         if (twice > 0) { print "FAIL: " twice " refreshes seen twice"; exit 1 }
         if (mean < period * 0.999 || mean > period * 1.001) { print "FAIL: the step is not 16.667 ms"; exit 1 }
         if (lost > count / 100) { print "FAIL: more than 1% of the refreshes lost"; exit 1 }
-        if (offGrid > 0) { print "FAIL: retraces off the 60 Hz grid"; exit 1 }
+        if (offGrid > count / 20) { print "FAIL: more than one in 20 retraces off the 60 Hz grid"; exit 1 }
     }' "$work/pacing.log" || fail "the retraces are not paced at 60 Hz"
 
 # A window thread that a loaded host runs late may find two frames where it
