@@ -120,6 +120,20 @@ window_key() {
 }
 
 # The pid of the pane's shell.
+# The window's size as WIDTHxHEIGHT, and a wait (3 s at most) for it to
+# reach one.
+window_size() {
+    DISPLAY=$display xdotool getwindowgeometry --shell "$1" 2>/dev/null |
+        awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w "x" h }'
+}
+wait_for_size() {
+    for _ in $(seq 30); do
+        [ "$(window_size "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 pane_shell() { tmux -L "$socket" display-message -p -t "${session:-intro}" '#{pane_pid}'; }
 
 # The intro started by the given shell, found through /proc (no procps).

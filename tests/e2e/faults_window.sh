@@ -40,22 +40,11 @@ if [ ! -x "$x_helpers" ]; then
 fi
 x_helper() { DISPLAY=$display "$x_helpers" "$@"; }
 
-# The window's size as WIDTHxHEIGHT, and its place as X,Y.
-window_size() {
-    DISPLAY=$display xdotool getwindowgeometry --shell "$1" 2>/dev/null |
-        awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w "x" h }'
-}
+# The window's place as X,Y (its size and the wait for one are the X
+# session's).
 window_place() {
     DISPLAY=$display xdotool getwindowgeometry --shell "$1" 2>/dev/null |
         awk -F= '/^X=/ { x = $2 } /^Y=/ { y = $2 } END { print x "," y }'
-}
-# Waits (3 s at most) for the window to reach a size.
-wait_for_size() {
-    for _ in $(seq 30); do
-        [ "$(window_size "$1")" = "$2" ] && return 0
-        sleep 0.1
-    done
-    return 1
 }
 # The brightest channel of the window's picture, 0 for all black.
 window_brightness() {

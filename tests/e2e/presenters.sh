@@ -95,19 +95,6 @@ ended_with_zero() {
     [ "$(cat "$work/exit" 2>/dev/null)" = 0 ]
 }
 
-# The window's size as WIDTHxHEIGHT.
-window_size() {
-    DISPLAY=$display xdotool getwindowgeometry --shell "$1" 2>/dev/null |
-        awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w "x" h }'
-}
-wait_for_size() {
-    for _ in $(seq 30); do
-        [ "$(window_size "$1")" = "$2" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # Held by Pause 300 refreshes after the window came (4.28 s), the shot of
 # the display saved by F12, which names the frame, and the window's own
 # pixels, in the window's first size, after a resize to a wider one and in
