@@ -43,7 +43,7 @@ void waitForPage(uint64_t nanoseconds)
     const double target = static_cast<double>(nanoseconds) / kNanosecondsPerMillisecond;
     if (!originSet) {
         originSet = true;
-        originMilliseconds = web_pc::presentingMilliseconds() - target;
+        originMilliseconds = web_pc::presentingOriginForDueNow(target);
     }
     for (;;) {
         const double now = web_pc::presentingMilliseconds();
@@ -54,7 +54,7 @@ void waitForPage(uint64_t nanoseconds)
         const double due = originMilliseconds + target;
         if (now >= due) {
             if (now - due > kLongestCaughtUpLatenessMilliseconds) {
-                originMilliseconds += now - due;
+                originMilliseconds = web_pc::presentingOriginForDueNow(target);
             }
             return;
         }

@@ -173,6 +173,12 @@ double presentingMilliseconds()
     return anchorMilliseconds + (static_cast<double>(framesSinceAnchor) + 0.5) * periodMilliseconds;
 }
 
+double presentingOriginForDueNow(double target)
+{
+    const double halfFrame = presentingByAnimationFrames() ? periodMilliseconds / 2 : 0;
+    return presentingMilliseconds() - halfFrame - target;
+}
+
 bool presentingTakeRate(Rate& rate)
 {
     if (!rateChanged) {

@@ -23,6 +23,13 @@ void animationFrame(double frameMilliseconds);
 double presentingMilliseconds();
 // True while that clock moves at animation frames.
 bool presentingByAnimationFrames();
+// Where the program's clock must start for emulated time `target` (in ms)
+// to be due now, on the presenting clock. Smooth, it is due half a frame
+// period before this animation frame's time, not at it: at the screen's own
+// rate every later refresh then falls between two frames, where a
+// nanosecond's rounding (a 60 Hz refresh lasts 16,666,667 ns, or
+// 16,666,666) cannot move it from one frame to the next.
+double presentingOriginForDueNow(double target);
 // At each refresh: the rate the emulated retrace is to run at, when it is
 // new.
 bool presentingTakeRate(presenting_schedule::Rate& rate);

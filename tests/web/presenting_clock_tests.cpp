@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/machine/presenting_schedule.h"
@@ -75,6 +76,36 @@ TEST(PresentingClock, MeasuresTheFramesAndMovesByThem)
     web_pc::presentingChoose({RateChoice::number, {60, 1}});
     EXPECT_EQ(takenHertz(), 60);
     EXPECT_EQ(rateLine, "60 Hz: 86% speed");
+}
+
+// The program's clock set, as the page sets it, at its first wait for a
+// refresh of 60 Hz on a screen of 60: from then on each animation frame
+// ends the wait for exactly one more refresh, and ends it with half a
+// frame to spare, though the refreshes last 16,666,667 ns or 16,666,666
+// and the frames as long as measured. A refresh due at a frame's very time
+// would be seen at that frame or the next as the rounding fell.
+TEST(PresentingClock, AtTheScreensOwnRateEachFrameEndsOneRefreshWithHalfAFrameToSpare)
+{
+    web_pc::presentingChoose({RateChoice::number, {60, 1}});
+    frames(60, 1500);
+    ASSERT_TRUE(web_pc::presentingByAnimationFrames());
+    const auto refreshAt = [](uint64_t refresh) {
+        return static_cast<double>((refresh * 1'000'000'000 + 30) / 60) / 1e6;
+    };
+    const double frame = 1000.0 / 60;
+    const double origin = web_pc::presentingOriginForDueNow(refreshAt(1));
+    uint64_t due = 1;
+    for (int i = 0; i < 600; ++i) {
+        frames(60, 1);
+        const double now = web_pc::presentingMilliseconds();
+        uint64_t ended = 0;
+        while (origin + refreshAt(due + 1) <= now) {
+            ++due;
+            ++ended;
+        }
+        ASSERT_EQ(ended, 1U) << "at frame " << i;
+        ASSERT_NEAR(now - (origin + refreshAt(due)), frame / 2, frame / 4) << "at frame " << i;
+    }
 }
 
 } // namespace
