@@ -232,8 +232,10 @@ dosbox_keys() {
     done
 }
 
+# A window that closes while it is being read can leave import waiting on
+# the server for good, so it has a few seconds.
 screenshot() {
-    DISPLAY=$display import -window "$dosbox_window" "$1"
+    DISPLAY=$display timeout -k 2 10 import -window "$dosbox_window" "$1"
 }
 
 # Waits for DOSBox to end; fails when its timeout had to stop it.
