@@ -36,7 +36,10 @@ display=""
 # The server starts itself afresh whenever its last client leaves, and for
 # that moment refuses whoever connects: a program that opens the display,
 # closes it and opens it again, or one started just as a helper has gone,
-# would find no display. One idle client holds it for the server's life.
+# would find no display. One idle client holds it for the server's life. It
+# says the screen's size once it is in, and is the only client until then,
+# so no other's leaving can have it refused; should it be refused all the
+# same, another takes its place.
 start_private_xvfb() {
     local screen=$1 error_log=$2
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -br 3>"$work/display" 2>"$error_log" &
@@ -47,13 +50,15 @@ start_private_xvfb() {
     done
     [ -s "$work/display" ] || return 1
     display=":$(head -1 "$work/display")"
-    DISPLAY=$display xdotool sleep 86400 >/dev/null 2>&1 &
-    anchor_pid=$!
     for _ in $(seq 100); do
-        DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break
+        if [ -z "$anchor_pid" ] || ! kill -0 "$anchor_pid" 2>/dev/null; then
+            DISPLAY=$display xdotool getdisplaygeometry sleep 86400 >"$work/anchor" 2>/dev/null &
+            anchor_pid=$!
+        fi
+        [ -s "$work/anchor" ] && kill -0 "$anchor_pid" 2>/dev/null && return 0
         sleep 0.1
     done
-    kill -0 "$anchor_pid" 2>/dev/null
+    return 1
 }
 
 # For the script's exit: the server, if one was started, and waited for.
