@@ -31,12 +31,7 @@ skip_unless_installed Xvfb tmux xdotool ffmpeg
 
 work=$(mktemp -d)
 socket="intro-smooth-$$"
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    stop_private_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_x_session EXIT
 
 # Steps in px, one a line, to "mean M px, K irregular of N".
 summary() {

@@ -61,6 +61,16 @@ start_private_xvfb() {
     return 1
 }
 
+# For a check: the server, or the line that it did not start with its
+# complaints, and exit 1.
+start_private_xvfb_or_fail() {
+    if ! start_private_xvfb "$1" "$work/xvfb.log"; then
+        echo "FAIL: Xvfb did not start" >&2
+        cat "$work/xvfb.log" >&2
+        exit 1
+    fi
+}
+
 # For the script's exit: the server, if one was started, and waited for.
 stop_private_xvfb() {
     if [ -n "$anchor_pid" ]; then
@@ -71,6 +81,14 @@ stop_private_xvfb() {
         kill "$xvfb_pid" 2>/dev/null
         wait "$xvfb_pid" 2>/dev/null
     fi
+}
+
+# For the script's exit, where the pane, the server and the work folder are
+# all it leaves: each of them ended.
+end_x_session() {
+    tmux -L "$socket" kill-server >/dev/null 2>&1
+    stop_private_xvfb
+    rm -rf "$work"
 }
 
 pane() { tmux -L "$socket" capture-pane -p -t "${session:-intro}" "$@"; }

@@ -20,12 +20,7 @@ source "$(dirname "$0")/../../scripts/x_session.sh"
 work=$(mktemp -d)
 socket="intro-install-$$"
 pane_history=40
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    stop_private_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_x_session EXIT
 
 failures=0
 pass() { echo "ok - $1"; }
@@ -129,10 +124,7 @@ for tool in Xvfb tmux xdotool; do
         finish
     fi
 done
-if ! start_private_xvfb 1024x768x24 "$work/xvfb.log"; then
-    echo "FAIL: Xvfb did not start" >&2
-    exit 1
-fi
+start_private_xvfb_or_fail 1024x768x24
 
 command -v xprop >/dev/null 2>&1 || left_out+=("the window's icon: xprop is not installed")
 

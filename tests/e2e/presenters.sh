@@ -25,20 +25,11 @@ skip_unless_installed Xvfb tmux xdotool import convert ffmpeg
 
 work=$(mktemp -d)
 socket="intro-presenters-$$"
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    stop_private_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_x_session EXIT
 
 screen_width=1280
 screen_height=1024
-if ! start_private_xvfb "${screen_width}x${screen_height}x24" "$work/xvfb.log"; then
-    echo "FAIL: Xvfb did not start" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-fi
+start_private_xvfb_or_fail "${screen_width}x${screen_height}x24"
 
 failures=0
 pass() { echo "ok - $1"; }

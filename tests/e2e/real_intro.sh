@@ -37,11 +37,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if ! start_private_xvfb 1280x1024x24 "$work/xvfb.log"; then
-    echo "FAIL: Xvfb did not start" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-fi
+start_private_xvfb_or_fail 1280x1024x24
 export DISPLAY="$display"
 
 # Closing a window is a request from the window manager: a WM_PROTOCOLS

@@ -23,12 +23,7 @@ skip_unless_installed Xvfb tmux xdotool ffmpeg
 
 work=$(mktemp -d)
 socket="intro-rate-$$"
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    stop_private_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_x_session EXIT
 failures=0
 fail() {
     echo "FAIL: $*" >&2
@@ -45,10 +40,7 @@ for rate in 0 -60 NaN 1000 fast 23 60.0001 ""; do
     [ ! -s "$work/out" ] || fail "--rate '$rate' writes to standard output"
 done
 
-if ! start_private_xvfb 1280x1024x24 "$work/xvfb.log"; then
-    echo "FAIL: Xvfb did not start" >&2
-    exit 1
-fi
+start_private_xvfb_or_fail 1280x1024x24
 
 show="$work/show"
 mkdir -p "$show"

@@ -41,12 +41,7 @@ done
 
 work=$(mktemp -d)
 socket="intro-sound-$$"
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    stop_private_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_x_session EXIT
 
 # Seconds of show to hear, and the shortest number of joins that must come.
 show_seconds=20
@@ -61,11 +56,7 @@ if grep -q '^INTRO_SANITIZE:BOOL=ON' "$run_folder/../CMakeCache.txt" 2>/dev/null
     sanitized=true
 fi
 
-if ! start_private_xvfb 1280x1024x24 "$work/xvfb.log"; then
-    echo "FAIL: Xvfb did not start" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-fi
+start_private_xvfb_or_fail 1280x1024x24
 
 # The capture: the dialogue answered with Enter three times, 20 s of show.
 frames=$((show_seconds * 70))

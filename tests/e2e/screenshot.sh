@@ -15,22 +15,14 @@ skip_unless_installed Xvfb tmux xdotool identify ffmpeg
 
 work=$(mktemp -d)
 socket="intro-shot-$$"
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    stop_private_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_x_session EXIT
 failures=0
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
 
-if ! start_private_xvfb 1280x1024x24 "$work/xvfb.log"; then
-    echo "FAIL: Xvfb did not start" >&2
-    exit 1
-fi
+start_private_xvfb_or_fail 1280x1024x24
 
 # The show runs in a folder of its own, where the screenshots land; a link
 # that leads nowhere takes the second number.

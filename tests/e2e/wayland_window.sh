@@ -34,11 +34,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if ! start_private_xvfb 1280x1024x24 "$work/xvfb.log"; then
-    echo "FAIL: Xvfb did not start" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-fi
+start_private_xvfb_or_fail 1280x1024x24
 
 # The compositor: a 1280x960 output, so that full screen is the picture's
 # own 4:3 with no border; a black desktop with no panel, so that the
