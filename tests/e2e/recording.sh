@@ -81,6 +81,16 @@ probe() {
     ffprobe -v error -select_streams "$2" -show_entries "$3" -of default=nw=1:nk=1 "$1" | head -1
 }
 
+# Whether frame N of a lossy VIDEO is the PNG frame widened to SIZE without
+# smoothing, as the encoder leaves it: over 31 dB PSNR, the figure in $psnr.
+sharply_larger() {
+    local video=$1 frame=$2 png=$3 size=$4
+    ffmpeg -v error -i "$video" -vf "select=eq(n\\,$frame)" -frames:v 1 "$work/shown-$frame.png"
+    convert "$png" -filter point -resize "$size!" "$work/wanted-$frame.png"
+    psnr=$(compare -metric PSNR "$work/shown-$frame.png" "$work/wanted-$frame.png" null: 2>&1)
+    awk -v p="$psnr" 'BEGIN { exit !(p + 0 > 31) }'
+}
+
 # The display's rate, 25,175,000 / 359,200 in lowest terms, and a refresh.
 rate=125875/1796
 
@@ -158,10 +168,7 @@ awk -v s="$audio_start" -v d="$audio_length" 'BEGIN { t = 101 * 1796 / 125875;
     fail ".mp4 sound runs from $audio_start for $audio_length s, not the video's time"
 # The last frame, sharp-edged: the PNG frame widened without smoothing looks
 # the same through the lossy encoder.
-ffmpeg -v error -i "$video" -vf 'select=eq(n\,100)' -frames:v 1 "$work/last.png"
-convert "$folder/frames/frame-000100.png" -filter point -resize '640x480!' "$work/wanted.png"
-psnr=$(compare -metric PSNR "$work/last.png" "$work/wanted.png" null: 2>&1)
-awk -v p="$psnr" 'BEGIN { exit !(p + 0 > 31) }' ||
+sharply_larger "$video" 100 "$folder/frames/frame-000100.png" 640x480 ||
     fail ".mp4's last frame is not the PNG frame made sharply larger (PSNR $psnr dB)"
 
 # At --rate 60: exactly 60 frames a second, frame k the show's frame k
@@ -184,10 +191,7 @@ ffprobe -v error -select_streams v -show_entries frame=pts_time -of csv=p=0 "$vi
 audio_length=$(probe "$video" a stream=duration)
 awk -v d="$audio_length" 'BEGIN { t = 301 / 60; exit !(d - t < 0.03 && t - d < 0.03) }' ||
     fail "the .mp4 at --rate 60 has $audio_length s of sound, not the frames' $((301 / 60)) s"
-ffmpeg -v error -i "$video" -vf 'select=eq(n\,300)' -frames:v 1 "$work/rate300.png"
-convert "$folder/frames/frame-000300.png" -filter point -resize '1280x960!' "$work/wanted300.png"
-psnr=$(compare -metric PSNR "$work/rate300.png" "$work/wanted300.png" null: 2>&1)
-awk -v p="$psnr" 'BEGIN { exit !(p + 0 > 31) }' ||
+sharply_larger "$video" 300 "$folder/frames/frame-000300.png" 1280x960 ||
     fail "the .mp4's frame 300 at --rate 60 is not the show's frame 300 (PSNR $psnr dB)"
 ffmpeg -v error -i "$folder/show.mkv" -map 0:v -f rawvideo -pix_fmt rgb24 "$work/rate.rgb"
 ffmpeg -v error -start_number 0 -i "$folder/frames/frame-%06d.png" -f rawvideo -pix_fmt rgb24 \
