@@ -164,6 +164,13 @@ case_the_picture_is_the_frame() {
 # them: llvmpipe draws on the processor, and on two busy cores it falls
 # behind now and then (7 of 603 seen). At the VGA's 70.086 Hz it misses one
 # in eight, and a 60 Hz display that the show is not paced to one in seven.
+# Under the sanitizers the mean step and the frames never shown are only shown,
+# as the sound check shows its joins there: the plain build judges the
+# pace, and on two cores the sanitized program fell 84 frames behind.
+sanitized=false
+if grep -q '^INTRO_SANITIZE:BOOL=ON' "$run_folder/../CMakeCache.txt" 2>/dev/null; then
+    sanitized=true
+fi
 case_the_hardware_presenter_shows_each_refresh_at_60_hz() {
     local name="--presenter hardware --rate 60: each refresh shown once, 16.667 ms apart"
     rm -f "$work/pacing.log" "$work/presenter.log"
@@ -191,8 +198,11 @@ case_the_hardware_presenter_shows_each_refresh_at_60_hz() {
     never=$(awk '/^frames never shown/ { print $4 }' "$work/presenter.log" 2>/dev/null)
     echo "    hardware presenter at 60 Hz: ${refreshes:-no} refreshes ${step:-none} ms apart," \
         "${shown:-no} frames shown, ${never:-no} never shown"
-    awk -v step="${step:-0}" 'BEGIN { exit !(step >= 16.650 && step <= 16.684) }' ||
-        problems="$problems; the retraces are ${step:-none} ms apart (none: one seen twice), not 16.667"
+    # A refresh seen twice (no step) is a fault at any speed.
+    if ! $sanitized || [ "${step:-none}" = none ]; then
+        awk -v step="${step:-0}" 'BEGIN { exit !(step >= 16.650 && step <= 16.684) }' ||
+            problems="$problems; the retraces are ${step:-none} ms apart (none: one seen twice), not 16.667"
+    fi
     if [ -z "$shown" ] || [ -z "$never" ]; then
         problems="$problems; no presenter log"
     else
@@ -201,11 +211,13 @@ case_the_hardware_presenter_shows_each_refresh_at_60_hz() {
         local counted=$((shown + never))
         [ $((counted - refreshes)) -le 5 ] && [ $((refreshes - counted)) -le 5 ] ||
             problems="$problems; $counted frames counted for $refreshes refreshes"
-        [ "$shown" -gt 500 ] && [ $((never * 25)) -le "$shown" ] ||
+        $sanitized || { [ "$shown" -gt 500 ] && [ $((never * 25)) -le "$shown" ]; } ||
             problems="$problems; $never of $counted frames never shown"
     fi
     if [ -n "$problems" ]; then
         fail "$name" "${problems#; }"
+    elif $sanitized; then
+        pass "$name (under the sanitizers the pace is only shown)"
     else
         pass "$name"
     fi
