@@ -21,7 +21,7 @@
 #include "bench/support/allocation_count.h"
 #include "bench/support/show_run.h"
 #include "platform/headless/headless.h"
-#include "platform/machine/colour_widening.h"
+#include "platform/pictures/colour_widening.h"
 #include "platform/real/display/presenter_changes.h"
 #include "platform/real/display/screen_layout.h"
 #include "platform/real/display/software_scaler.h"
@@ -92,9 +92,9 @@ struct Window {
 void mapColours(const uint8_t (*colours)[3], uint32_t* mapped)
 {
     for (int entry = 0; entry < 256; ++entry) {
-        mapped[entry] = uint32_t{machine::eightBitsOfSixBits(colours[entry][0])} << 16 |
-                        uint32_t{machine::eightBitsOfSixBits(colours[entry][1])} << 8 |
-                        machine::eightBitsOfSixBits(colours[entry][2]);
+        mapped[entry] = uint32_t{pictures::eightBitsOfSixBits(colours[entry][0])} << 16 |
+                        uint32_t{pictures::eightBitsOfSixBits(colours[entry][1])} << 8 |
+                        pictures::eightBitsOfSixBits(colours[entry][2]);
     }
 }
 

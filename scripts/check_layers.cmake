@@ -5,10 +5,14 @@
 #                        headers and one another
 #   platform/machine/    the emulated PC that the headless, real and web PCs
 #                        share: itself, the root headers, any system header
-#                        but SDL
+#                        but SDL's and libpng's
+#   platform/pictures/   the pictures the emulated PCs make of it: itself,
+#                        the root headers, platform/machine/, any system
+#                        header but SDL's; only its png/ includes libpng
 #   each PC's folder     itself and the root headers; the emulated PCs also
-#                        platform/machine/, the DOS PC never; never another
-#                        PC's folder; only platform/real/ includes SDL
+#                        platform/machine/ and platform/pictures/, the DOS
+#                        PC never; never another PC's folder; only
+#                        platform/real/ includes SDL
 # Run at every build, before the parts and the machine compile:
 #   cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -18,6 +22,8 @@ endif()
 
 set(parts driver palette screen sound textscreens)
 set(pcs headless real web dos)
+# libpng's headers, by any of the names they are installed under.
+set(png_header "^(png|pngconf|pnglibconf)\\.h$|^libpng[0-9]*/")
 set(freestanding cstddef cstdint climits cfloat limits type_traits atomic bit concepts compare
     initializer_list version)
 
@@ -54,17 +60,30 @@ function(include_fault folder target angled result)
         if(angled)
             if(target MATCHES "^SDL")
                 set(fault "the machine never includes SDL")
+            elseif(target MATCHES "${png_header}")
+                set(fault "the machine never includes a PNG header")
             endif()
         elseif(target MATCHES "/" AND NOT (target MATCHES "^platform/[^/]+$"
                                            OR target MATCHES "^platform/machine/"))
             set(fault "the machine includes only itself and platform/")
         endif()
+    elseif(folder MATCHES "^platform/pictures(/|$)")
+        if(angled)
+            if(target MATCHES "^SDL")
+                set(fault "the pictures never include SDL")
+            elseif(target MATCHES "${png_header}" AND NOT folder MATCHES "^platform/pictures/png(/|$)")
+                set(fault "only the pictures' png/ includes a PNG header")
+            endif()
+        elseif(target MATCHES "/" AND NOT (target MATCHES "^platform/[^/]+$"
+                                           OR target MATCHES "^platform/(machine|pictures)/"))
+            set(fault "the pictures include only themselves, the machine and platform/")
+        endif()
     elseif(folder MATCHES "^platform/([^/]+)")
         set(pc "${CMAKE_MATCH_1}")
         if(angled AND target MATCHES "^SDL" AND NOT pc STREQUAL "real")
             set(fault "only the real PC includes SDL")
-        elseif(NOT angled AND target MATCHES "^platform/machine/" AND pc STREQUAL "dos")
-            set(fault "the DOS PC never includes the emulated machine")
+        elseif(NOT angled AND target MATCHES "^platform/(machine|pictures)/" AND pc STREQUAL "dos")
+            set(fault "the DOS PC never includes the emulated machine or its pictures")
         elseif(NOT angled AND target MATCHES "^platform/([^/]+)/")
             set(other "${CMAKE_MATCH_1}")
             if(other IN_LIST pcs AND NOT other STREQUAL pc)
@@ -75,7 +94,8 @@ function(include_fault folder target angled result)
     set(${result} "${fault}" PARENT_SCOPE)
 endfunction()
 
-set(globs platform/*.h platform/machine/*.cpp platform/machine/*.h vocabulary/*.cpp vocabulary/*.h)
+set(globs platform/*.h platform/machine/*.cpp platform/machine/*.h platform/pictures/*.cpp
+    platform/pictures/*.h vocabulary/*.cpp vocabulary/*.h)
 foreach(folder ${parts})
     list(APPEND globs ${folder}/*.cpp ${folder}/*.h)
 endforeach()

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/machine/colour_widening.h"
+#include "platform/pictures/colour_widening.h"
 #include "tests/support/eight_bit_components.h"
 
 namespace {
@@ -12,10 +12,10 @@ namespace {
 TEST(ColourWidening, EachSixBitValueHasItsEightBitValue)
 {
     for (int c = 0; c < 64; ++c) {
-        EXPECT_EQ(machine::eightBitsOfSixBits(static_cast<uint8_t>(c)),
+        EXPECT_EQ(pictures::eightBitsOfSixBits(static_cast<uint8_t>(c)),
                   test_support::kEightBitsOfSixBits[c])
             << "component " << c;
-        EXPECT_EQ(machine::eightBitsOfSixBits(static_cast<uint8_t>(c | 0xC0)),
+        EXPECT_EQ(pictures::eightBitsOfSixBits(static_cast<uint8_t>(c | 0xC0)),
                   test_support::kEightBitsOfSixBits[c])
             << "component " << c << " with its top bits set";
     }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/headless/headless.h"
-#include "platform/machine/indexed_png.h"
+#include "platform/pictures/png/indexed_png.h"
 
 namespace {
 
@@ -33,9 +33,9 @@ bool writeFramePng(const std::string& path, const Frame& frame)
 
 bool writeFramePng(std::FILE* file, const Frame& frame)
 {
-    const machine::IndexedPicture picture{
+    const pictures::IndexedPicture picture{
         kWidth, kHeight, frame.pixels, frame.colours, kPixelsPerUnitAcross, kPixelsPerUnitDown};
-    return machine::writeIndexedPng(file, picture) && std::fflush(file) == 0 &&
+    return pictures::writeIndexedPng(file, picture) && std::fflush(file) == 0 &&
            std::ferror(file) == 0;
 }
 

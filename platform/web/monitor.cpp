@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/machine/colour_widening.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/refresh_timing.h"
 #include "platform/machine/wiring.h"
+#include "platform/pictures/colour_widening.h"
+#include "platform/pictures/text_font.h"
 #include "platform/web/page_bridge.h"
-#include "platform/web/text_font.h"
 #include "platform/web/web_pc.h"
 
 namespace {
@@ -71,9 +71,9 @@ bool standardOutputChanged = false;
 
 void putPixel(uint8_t* at, const uint8_t (&colour)[3])
 {
-    at[0] = machine::eightBitsOfSixBits(colour[0]);
-    at[1] = machine::eightBitsOfSixBits(colour[1]);
-    at[2] = machine::eightBitsOfSixBits(colour[2]);
+    at[0] = pictures::eightBitsOfSixBits(colour[0]);
+    at[1] = pictures::eightBitsOfSixBits(colour[1]);
+    at[2] = pictures::eightBitsOfSixBits(colour[2]);
     at[3] = 255;
 }
 
@@ -98,7 +98,7 @@ void paintCell(int column, int row, bool cursorOn, bool blinkOn)
     const bool cursorHere = cursorOn && row == screen.cursorRow && column == screen.cursorColumn;
     const bool lineDrawing = character >= kFirstLineDrawing && character <= kLastLineDrawing;
     for (int line = 0; line < kCellHeight; ++line) {
-        const uint8_t bits = web_pc::TextFont[character][line];
+        const uint8_t bits = pictures::TextFont[character][line];
         const bool cursorLine = cursorHere && line >= kCursorFirstLine && line <= kCursorLastLine;
         uint8_t* at = picture + 4 * ((row * kCellHeight + line) * kTextWidth + column * kCellWidth);
         for (int x = 0; x < kCellWidth; ++x) {

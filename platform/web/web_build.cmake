@@ -12,19 +12,24 @@ add_library(intro_parts STATIC ${INTRO_PARTS_SOURCES})
 target_include_directories(intro_parts PUBLIC ${CMAKE_SOURCE_DIR})
 
 file(GLOB_RECURSE PLATFORM_MACHINE_SOURCES CONFIGURE_DEPENDS platform/machine/*.cpp)
-# The page saves no pictures, so it needs no PNG writer.
-list(FILTER PLATFORM_MACHINE_SOURCES EXCLUDE REGEX "/indexed_png\\.cpp$")
 add_library(platform_machine STATIC ${PLATFORM_MACHINE_SOURCES})
 target_include_directories(platform_machine PUBLIC ${CMAKE_SOURCE_DIR})
+
+# The page draws its pictures but saves none, so it takes the pictures
+# without their PNG files (platform/pictures/png/).
+file(GLOB PLATFORM_PICTURES_SOURCES CONFIGURE_DEPENDS platform/pictures/*.cpp)
+add_library(platform_pictures STATIC ${PLATFORM_PICTURES_SOURCES})
+target_include_directories(platform_pictures PUBLIC ${CMAKE_SOURCE_DIR})
 
 file(GLOB PLATFORM_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
 add_executable(intro ${PLATFORM_WEB_SOURCES})
 target_include_directories(intro PRIVATE ${CMAKE_SOURCE_DIR})
 # The parts and the PC call each other; the second mention of the parts lets
 # the linker come back for what the machine needs of them.
-target_link_libraries(intro PRIVATE intro_parts platform_machine intro_parts)
+target_link_libraries(intro PRIVATE intro_parts platform_pictures platform_machine intro_parts)
 target_compile_options(intro_parts PRIVATE -Os)
 target_compile_options(platform_machine PRIVATE -Os)
+target_compile_options(platform_pictures PRIVATE -Os)
 target_compile_options(intro PRIVATE -Os)
 # ASYNCIFY lets the program's waits (the retrace, a key) yield to the page
 # and carry on where they stood. The offset converter gives the runtime-error

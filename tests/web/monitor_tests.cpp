@@ -11,8 +11,8 @@
 
 #include "platform/headless/headless.h"
 #include "platform/machine/machine.h"
+#include "platform/pictures/text_font.h"
 #include "platform/web/page_bridge.h"
-#include "platform/web/text_font.h"
 #include "platform/web/web_pc.h"
 #include "tests/support/eight_bit_components.h"
 
@@ -24,7 +24,7 @@ struct Picture {
     std::vector<uint8_t> rgba;
 };
 
-std::vector<Picture> pictures;
+std::vector<Picture> shownPictures;
 std::vector<std::string> mirrorTexts;
 
 constexpr double kRefreshMilliseconds = 800.0 * 449.0 / 25175.0;
@@ -61,7 +61,7 @@ class WebMonitor : public ::testing::Test {
     {
         headless::powerOn();
         web_pc::monitorPowerOn();
-        pictures.clear();
+        shownPictures.clear();
         mirrorTexts.clear();
         machine::videoMode = kModeText80x25;
     }
@@ -76,7 +76,7 @@ class WebMonitor : public ::testing::Test {
     static const Picture& paintAt(double milliseconds)
     {
         web_pc::paintMonitor(milliseconds);
-        return pictures.back();
+        return shownPictures.back();
     }
 };
 
@@ -100,7 +100,7 @@ TEST_F(WebMonitor, EachGlyphFillsEightColumnsAndTheNinthIsBackground)
         const int top = (2 + code / 80) * kCellHeight;
         for (int line = 0; line < kCellHeight; ++line) {
             for (int x = 0; x < kCellWidth; ++x) {
-                const bool set = x < 8 && (web_pc::TextFont[code][line] & (0x80 >> x)) != 0;
+                const bool set = x < 8 && (pictures::TextFont[code][line] & (0x80 >> x)) != 0;
                 ASSERT_EQ(pixel(picture, left + x, top + line), textColour(set ? 0x0E : 0x01))
                     << "code " << code << " line " << line << " column " << x;
             }
@@ -142,7 +142,7 @@ TEST_F(WebMonitor, TheCursorCoversLines13And14AndBlinksEvery8Refreshes)
     };
     for (const auto& phase : phases) {
         web_pc::paintMonitor(phase.milliseconds);
-        const Picture& picture = pictures.back();
+        const Picture& picture = shownPictures.back();
         for (int line = 0; line < kCellHeight; ++line) {
             const bool cursorLine = phase.on && (line == 13 || line == 14);
             for (int x = 0; x < kCellWidth; ++x) {
@@ -158,13 +158,13 @@ TEST_F(WebMonitor, ABlinkingCharacterShowsEvery16RefreshesAndOnlyRepaintsWhenSom
 {
     machine::textScreen.cursorRow = 24;
     // 'H' has its left stem on line 2 of the glyph.
-    ASSERT_NE(web_pc::TextFont[static_cast<uint8_t>('H')][2] & 0x80, 0);
+    ASSERT_NE(pictures::TextFont[static_cast<uint8_t>('H')][2] & 0x80, 0);
     put(0, 0, 'H', 0x8F);
     const Picture on = paintAt(0);
     EXPECT_EQ(pixel(on, 0, 2), textColour(15));
-    const size_t before = pictures.size();
+    const size_t before = shownPictures.size();
     web_pc::paintMonitor(2 * kRefreshMilliseconds);
-    EXPECT_EQ(pictures.size(), before) << "nothing changed, nothing is sent";
+    EXPECT_EQ(shownPictures.size(), before) << "nothing changed, nothing is sent";
     const Picture off = paintAt(16.5 * kRefreshMilliseconds);
     EXPECT_EQ(pixel(off, 0, 2), textColour(0));
 }
@@ -197,7 +197,7 @@ TEST_F(WebMonitor, TheShowsPictureIsTheLastFinishedRefreshInItsColours)
 {
     machine::videoMode = kModeGraphics320x200;
     web_pc::paintMonitor(0);
-    EXPECT_TRUE(pictures.empty()) << "no refresh has finished yet";
+    EXPECT_TRUE(shownPictures.empty()) << "no refresh has finished yet";
 
     machine::videoWindow[0] = 1;
     machine::videoWindow[320 * 199 + 319] = 2;
@@ -217,9 +217,9 @@ TEST_F(WebMonitor, TheShowsPictureIsTheLastFinishedRefreshInItsColours)
     EXPECT_EQ(pixel(picture, 319, 199), (Rgb{0, 65, 190}));
     EXPECT_EQ(picture.rgba[3], 255);
 
-    const size_t before = pictures.size();
+    const size_t before = shownPictures.size();
     web_pc::paintMonitor(20);
-    EXPECT_EQ(pictures.size(), before) << "the same refresh is not sent twice";
+    EXPECT_EQ(shownPictures.size(), before) << "the same refresh is not sent twice";
     web_pc::graphicsFrameFinished();
     EXPECT_EQ(pixel(paintAt(40), 0, 0), (Rgb{0, 65, 190}));
 }
@@ -231,7 +231,7 @@ namespace web_pc {
 
 void pageShowPicture(const uint8_t* rgba, int width, int height)
 {
-    pictures.push_back(
+    shownPictures.push_back(
         Picture{width, height, std::vector<uint8_t>(rgba, rgba + width * height * 4)});
 }
 

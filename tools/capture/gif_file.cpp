@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine/colour_widening.h"
 #include "platform/machine/presenting_schedule.h"
 #include "platform/machine/refresh_timing.h"
+#include "platform/pictures/colour_widening.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ bool GifFile::addFrame(const uint8_t* pixels, const uint8_t (*colours)[3], std::
     out.push_back(0x87);
     for (int entry = 0; entry < 256; ++entry) {
         for (int component = 0; component < 3; ++component) {
-            out.push_back(machine::eightBitsOfSixBits(colours[entry][component]));
+            out.push_back(pictures::eightBitsOfSixBits(colours[entry][component]));
         }
     }
     out.push_back(kMinimumCodeSize);

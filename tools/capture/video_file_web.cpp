@@ -13,7 +13,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-#include "platform/machine/colour_widening.h"
+#include "platform/pictures/colour_widening.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/video_file_ffmpeg.h"
 
@@ -108,9 +108,9 @@ class WebVideo final : public FfmpegVideo {
         uint8_t blue[256];
         uint8_t red[256];
         for (int entry = 0; entry < 256; ++entry) {
-            const double r = machine::eightBitsOfSixBits(colours[entry][0]) / 255.0;
-            const double g = machine::eightBitsOfSixBits(colours[entry][1]) / 255.0;
-            const double b = machine::eightBitsOfSixBits(colours[entry][2]) / 255.0;
+            const double r = pictures::eightBitsOfSixBits(colours[entry][0]) / 255.0;
+            const double g = pictures::eightBitsOfSixBits(colours[entry][1]) / 255.0;
+            const double b = pictures::eightBitsOfSixBits(colours[entry][2]) / 255.0;
             const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
             luma[entry] = static_cast<uint8_t>(std::lround(16 + 219 * y));
             blue[entry] = static_cast<uint8_t>(std::lround(128 + 224 * (b - y) / 1.8556));

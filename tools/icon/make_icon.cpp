@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/machine/colour_widening.h"
 #include "platform/pc.h"
+#include "platform/pictures/colour_widening.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ std::vector<uint8_t> drawIcon(const std::vector<uint8_t>& picture, const Box& bo
                     }
                     const double weight = across * down / (step * step);
                     for (int c = 0; c < 3; ++c) {
-                        sum[c] += weight * machine::eightBitsOfSixBits(shownColours[index][c]);
+                        sum[c] += weight * pictures::eightBitsOfSixBits(shownColours[index][c]);
                     }
                     sum[3] += weight;
                 }

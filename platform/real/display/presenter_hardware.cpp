@@ -9,7 +9,7 @@
 #include <memory>
 #include <unistd.h>
 
-#include "platform/machine/colour_widening.h"
+#include "platform/pictures/colour_widening.h"
 #include "platform/real/display/picture_shape.h"
 #include "platform/real/display/presenter.h"
 #include "platform/real/display/presenter_frame_count.h"
@@ -100,9 +100,9 @@ class HardwarePresenter final : public Presenter {
         }
         for (int entry = 0; entry < 256; ++entry) {
             argb_[entry] = 0xFF000000u |
-                           uint32_t{machine::eightBitsOfSixBits(frame.colours[entry][0])} << 16 |
-                           uint32_t{machine::eightBitsOfSixBits(frame.colours[entry][1])} << 8 |
-                           machine::eightBitsOfSixBits(frame.colours[entry][2]);
+                           uint32_t{pictures::eightBitsOfSixBits(frame.colours[entry][0])} << 16 |
+                           uint32_t{pictures::eightBitsOfSixBits(frame.colours[entry][1])} << 8 |
+                           pictures::eightBitsOfSixBits(frame.colours[entry][2]);
         }
         void* pixels = nullptr;
         int pitch = 0;

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/machine/colour_widening.h"
+#include "platform/pictures/colour_widening.h"
 #include "platform/real/display/picture_shape.h"
 #include "platform/real/display/presenter.h"
 #include "platform/real/display/presenter_changes.h"
@@ -51,9 +51,9 @@ class SoftwarePresenter final : public Presenter {
         for (int entry = 0; entry < 256; ++entry) {
             mapped_[entry] =
                 format->Amask |
-                uint32_t{machine::eightBitsOfSixBits(frame.colours[entry][0])} << format->Rshift |
-                uint32_t{machine::eightBitsOfSixBits(frame.colours[entry][1])} << format->Gshift |
-                uint32_t{machine::eightBitsOfSixBits(frame.colours[entry][2])} << format->Bshift;
+                uint32_t{pictures::eightBitsOfSixBits(frame.colours[entry][0])} << format->Rshift |
+                uint32_t{pictures::eightBitsOfSixBits(frame.colours[entry][1])} << format->Gshift |
+                uint32_t{pictures::eightBitsOfSixBits(frame.colours[entry][2])} << format->Bshift;
         }
         changes_.find(frame.pixels, frame.width, frame.height, mapped_, spans_);
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/machine/indexed_png.h"
+#include "platform/pictures/png/indexed_png.h"
 
 namespace real_pc {
 namespace {
@@ -36,7 +36,7 @@ bool writableFolder(const std::string& folder)
 }
 
 // A new file only: false when the name is taken or cannot be made.
-bool writeNewPng(const std::string& path, const machine::IndexedPicture& picture)
+bool writeNewPng(const std::string& path, const pictures::IndexedPicture& picture)
 {
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (descriptor < 0) {
@@ -48,7 +48,7 @@ bool writeNewPng(const std::string& path, const machine::IndexedPicture& picture
         std::remove(path.c_str());
         return false;
     }
-    const bool written = machine::writeIndexedPng(file, picture);
+    const bool written = pictures::writeIndexedPng(file, picture);
     if (std::fclose(file) != 0 || !written) {
         std::remove(path.c_str());
         return false;

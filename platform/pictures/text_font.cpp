@@ -14,12 +14,12 @@
 #include <cstdint>
 
 #include "platform/machine/glyph_rows.h"
-#include "platform/web/text_font.h"
+#include "platform/pictures/text_font.h"
 
 using glyph_rows::operator""_px;
 
 // clang-format off
-const uint8_t web_pc::TextFont[256][16] = {
+const uint8_t pictures::TextFont[256][16] = {
     // 0..31: blank
     {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
     {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace machine {
+namespace pictures {
 
 struct IndexedPicture {
     int width;
@@ -24,4 +24,4 @@ struct IndexedPicture {
 // writer fails.
 bool writeIndexedPng(std::FILE* file, const IndexedPicture& picture);
 
-} // namespace machine
+} // namespace pictures

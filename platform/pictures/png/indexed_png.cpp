@@ -1,4 +1,4 @@
-#include "platform/machine/indexed_png.h"
+#include "platform/pictures/png/indexed_png.h"
 
 #include <csetjmp>
 #include <cstdint>
@@ -6,9 +6,9 @@
 #include <png.h>
 #include <vector>
 
-#include "platform/machine/colour_widening.h"
+#include "platform/pictures/colour_widening.h"
 
-namespace machine {
+namespace pictures {
 
 bool writeIndexedPng(std::FILE* file, const IndexedPicture& picture)
 {
@@ -44,4 +44,4 @@ bool writeIndexedPng(std::FILE* file, const IndexedPicture& picture)
     return true;
 }
 
-} // namespace machine
+} // namespace pictures

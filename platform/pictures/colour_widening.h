@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace machine {
+namespace pictures {
 
 // The DAC keeps only the low 6 bits of a component.
 constexpr uint8_t eightBitsOfSixBits(uint8_t component)
@@ -17,4 +17,4 @@ constexpr uint8_t eightBitsOfSixBits(uint8_t component)
     return static_cast<uint8_t>((c << 2) | (c >> 4));
 }
 
-} // namespace machine
+} // namespace pictures

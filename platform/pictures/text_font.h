@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-namespace web_pc {
+namespace pictures {
 
 extern const uint8_t TextFont[256][16];
 
-} // namespace web_pc
+} // namespace pictures
