@@ -29,11 +29,16 @@ EM_JS(void, jsSoundSamples, (const int16_t* samples, int count, double firstInde
 
 EM_JS(void, jsProgramStopped, (int exitCode), { IntroPage.programStopped(exitCode); });
 
-EM_JS(int, jsKeysAheadBytes, (), { return new TextEncoder().encode(IntroPage.keysAhead()).length; });
+EM_JS(int, jsKeysAheadBytes, (), {
+    const keys = IntroPage.keysAhead();
+    return keys === null ? -1 : keys.length;
+});
 
 EM_JS(void, jsKeysAhead, (char* buffer, int size), {
-    HEAPU8.set(new TextEncoder().encode(IntroPage.keysAhead()).subarray(0, size), buffer);
+    HEAPU8.set(IntroPage.keysAhead().subarray(0, size), buffer);
 });
+
+EM_JS(void, jsShowStarted, (), { IntroPage.showBegan(); });
 
 EM_JS(void, jsProgramRefused, (const char* line), {
     let end = line;
@@ -41,7 +46,7 @@ EM_JS(void, jsProgramRefused, (const char* line), {
     IntroPage.programRefused(String.fromCharCode.apply(null, HEAPU8.subarray(line, end)));
 });
 
-EM_JS(void, jsHoldSound, (int held), { IntroPage.holdAudio(held !== 0); });
+EM_JS(void, jsPaused, (int paused), { IntroPage.pauseChanged(paused !== 0); });
 
 EM_JS(int, jsRateParameter, (char* buffer, int size), {
     const rate = IntroPage.rateParameter();
@@ -100,11 +105,15 @@ void pageProgramStopped(int exitCode)
     jsProgramStopped(exitCode);
 }
 
-std::string pageKeysAhead()
+bool pageKeysAhead(std::string& keys)
 {
-    std::string keys(static_cast<size_t>(jsKeysAheadBytes()), '\0');
-    jsKeysAhead(keys.data(), static_cast<int>(keys.size()));
-    return keys;
+    const int bytes = jsKeysAheadBytes();
+    if (bytes < 0) {
+        return false;
+    }
+    keys.assign(static_cast<size_t>(bytes), '\0');
+    jsKeysAhead(keys.data(), bytes);
+    return true;
 }
 
 void pageProgramRefused(const char* line)
@@ -112,9 +121,14 @@ void pageProgramRefused(const char* line)
     jsProgramRefused(line);
 }
 
-void pageHoldSound(bool held)
+void pagePaused(bool paused)
 {
-    jsHoldSound(held ? 1 : 0);
+    jsPaused(paused ? 1 : 0);
+}
+
+void pageShowStarted()
+{
+    jsShowStarted();
 }
 
 int pageRateParameter(char* buffer, int size)

@@ -31,16 +31,22 @@ void pageSoundSamples(const int16_t* samples, int count, double firstIndex);
 // The program has stopped with this exit code.
 void pageProgramStopped(int exitCode);
 
-// The keys to be typed ahead (the page's ?keys=), whole, in UTF-8, as the
-// command line of intro-capture would give them.
-std::string pageKeysAhead();
+// The keys to be typed ahead (the page's ?keys=), into keys as the bytes
+// the link spells, as the command line of intro-capture would give them.
+// False when the link's keys are not well formed: a % that begins no %HH.
+bool pageKeysAhead(std::string& keys);
 
 // The page was opened with something the PC refuses: the line says what,
-// and the page shows it with exit code 64. Nothing has started.
+// and the page shows it below the screen with exit code 64, as the screen
+// shows it too. Nothing has started.
 void pageProgramRefused(const char* line);
 
-// Holds the page's sound still (the Pause key), or lets it play on.
-void pageHoldSound(bool held);
+// The Pause key holds the show: the page holds its sound still and says so;
+// or the pause has ended and both go on.
+void pagePaused(bool paused);
+
+// The show has started: the page's hints give way to it.
+void pageShowStarted();
 
 // The page's ?rate=, as bytes, into buffer; gives their number (at most
 // size), or -1 when the page has none.

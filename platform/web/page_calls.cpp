@@ -21,7 +21,7 @@ EMSCRIPTEN_KEEPALIVE int webKeyDown(int kind, int value, int shift, int ctrl, in
                                                   shift != 0, ctrl != 0, alt != 0);
     // The key that ends a pause is not typed; a Ctrl-Break still breaks.
     if (key.kind != web_pc::PageKey::Kind::none && machine::keyboardPauseTakesKey()) {
-        web_pc::pageHoldSound(false);
+        web_pc::pagePaused(false);
         if (key.kind == web_pc::PageKey::Kind::key) {
             return web_pc::pcTakesKey(key) ? 1 : 0;
         }
@@ -44,7 +44,7 @@ EMSCRIPTEN_KEEPALIVE int webKeyDown(int kind, int value, int shift, int ctrl, in
 EMSCRIPTEN_KEEPALIVE void webPause()
 {
     machine::keyboardPauseBegins();
-    web_pc::pageHoldSound(true);
+    web_pc::pagePaused(true);
 }
 
 // Ctrl-Break itself (the Pause key with Ctrl).

@@ -6,6 +6,7 @@
 #include "platform/frame_pass_rule.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/wiring.h"
+#include "platform/web/page_bridge.h"
 #include "platform/web/web_pc.h"
 
 namespace {
@@ -24,6 +25,7 @@ void watch(ProgramEvent event)
     case FramePassRule::Step::none:
         return;
     case FramePassRule::Step::showStarts:
+        web_pc::pageShowStarted();
         web_pc::frameReached(0);
         return;
     case FramePassRule::Step::passEnds:

@@ -13,7 +13,7 @@ import path from 'node:path';
 import { chromium } from 'playwright-core';
 
 import { animationFrameHz } from './animation_frames.mjs';
-import { readIndexedPng, readWav, runCapture } from './capture_files.mjs';
+import { readIndexedPng, readRgbPng, readWav, runCapture } from './capture_files.mjs';
 
 const [siteFolder, runFolder, screenshotFolder] = process.argv.slice(2).map(p => path.resolve(p));
 if (!screenshotFolder) {
@@ -36,7 +36,8 @@ function serveSite() {
   const server = createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '');
     // Under /without-music/ and /without-picture/ the site is served as it
-    // is, but for that data file; under /empty-driver/ CT-VOICE.DRV is empty.
+    // is, but for that data file (404); under /empty-driver/ CT-VOICE.DRV is
+    // empty.
     const lacking = { 'without-music/': 'music', 'without-picture/': 'intro6.dat' };
     if (name.startsWith('empty-driver/')) {
       name = name.slice('empty-driver/'.length);
@@ -46,6 +47,13 @@ function serveSite() {
         return;
       }
     }
+    // Under /refused-picture/ the server refuses intro6.dat (403).
+    if (name === 'refused-picture/intro6.dat') {
+      response.writeHead(403);
+      response.end();
+      return;
+    }
+    if (name.startsWith('refused-picture/')) name = name.slice('refused-picture/'.length);
     const folder = Object.keys(lacking).find(prefix => name.startsWith(prefix));
     if (folder) name = name.slice(folder.length);
     const file = path.join(siteFolder, path.normalize(name || 'index.html'));
@@ -81,6 +89,21 @@ function captureScreen(keys, frames) {
   return readFileSync(file, 'latin1');
 }
 
+// The same for keys given as the bytes a printf format spells, which no
+// JavaScript string passes on unchanged; intro-capture may end for want
+// of a key.
+function captureScreenOfBytes(format) {
+  const file = path.join(scratch, 'screen-of-bytes.txt');
+  try {
+    execFileSync('sh', ['-c', `"$0" --keys "$(printf '${format}')" --screen "$1"`,
+                        path.join(runFolder, 'intro-capture'), file],
+                 { cwd: runFolder, stdio: 'ignore', timeout: 120000 });
+  } catch (error) {
+    if (typeof error.status !== 'number') throw error;
+  }
+  return readFileSync(file, 'latin1');
+}
+
 // The mirror leaves out the empty lines at the end of the screen.
 function asMirror(screen) {
   return screen.replace(/\n+$/, '');
@@ -106,6 +129,20 @@ async function waitFor(page, predicate, argument, what, timeout = 20000) {
   } catch {
     throw new Error('timed out waiting for ' + what);
   }
+}
+
+// True when the screen's first text row (16 of its 400 lines) shows
+// anything but black: a line stands on the screen.
+async function firstTextRowLit(page, name) {
+  const file = path.join(screenshotFolder, name);
+  await page.locator('#monitor').screenshot({ path: file });
+  const shot = readRgbPng(file);
+  for (let y = 0; y < Math.floor(shot.height * 16 / 400); ++y) {
+    for (let x = 0; x < shot.width; ++x) {
+      if (shot.colourAt(x, y).some(c => c > 0)) return true;
+    }
+  }
+  return false;
 }
 
 async function screenshot(page, name) {
@@ -262,7 +299,7 @@ async function aViewersRun(browser) {
     await waitFor(page, () => window.introTest.exitCode() !== undefined, null, 'the program to stop', 10000);
     assert.equal(await page.evaluate(() => window.introTest.mirror()), farewell);
     assert.equal(await page.evaluate(() => window.introTest.exitCode()), 0);
-    assert.equal(await page.textContent('#exit-code'), 'Exit code 0');
+    assert.equal(await page.textContent('#exit-code'), 'exit code 0');
     assert.ok(await page.isVisible('#restart'));
     await screenshot(page, 'farewell.png');
   });
@@ -321,6 +358,21 @@ async function tapsAndBreak(browser) {
       exitCode: 2,
       mirror: text => assert.match(text, /^Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.$/),
       allowedProblems: /404/,
+      // Drawn into the picture while every colour is black it could not be
+      // read: it stands on the text screen, and below it.
+      after: async page => {
+        assert.ok(await firstTextRowLit(page, 'runtime-error.png'), 'the screen is black');
+        assert.match(await page.textContent('#refusal'), /^Runtime error 002 at /);
+      },
+    },
+    {
+      name: 'a data file the server refuses (403): runtime error 005, as a file that may not be read',
+      folder: 'refused-picture/',
+      query: '?test=1&keys=n',
+      run: async () => {},
+      exitCode: 5,
+      mirror: text => assert.match(text, /^Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.$/),
+      allowedProblems: /403/,
     },
     {
       name: 'a site whose CT-VOICE.DRV is empty: with sound, "Couldn\'t load CT-VOICE.DRV" and exit code 1',
@@ -352,6 +404,8 @@ async function tapsAndBreak(browser) {
         await waitFor(page, () => window.introTest.audioState() === 'running', null, 'audio to run', 10000);
         await page.keyboard.press('Pause');
         await page.waitForTimeout(200);
+        assert.ok(await page.isVisible('#paused'), 'the page does not say it is paused');
+        assert.equal(await page.title(), 'VORKELUND (paused)');
         const held = await state();
         await page.waitForTimeout(700);
         const stillHeld = await state();
@@ -362,6 +416,8 @@ async function tapsAndBreak(browser) {
                       'the show to go on after the pause', 10000);
         const goingOn = await state();
         assert.equal(goingOn.exitCode, undefined, 'the key that ended the pause ended the show');
+        assert.ok(!(await page.isVisible('#paused')), 'the page still says it is paused');
+        assert.equal(await page.title(), 'VORKELUND');
         assert.equal(goingOn.audio, 'running');
         await page.keyboard.press('Space');
       },
@@ -371,17 +427,37 @@ async function tapsAndBreak(browser) {
     ...[
       ['n'.repeat(16), 'at most 15 keys fit in the keyboard buffer'],
       ['n%5Cq', 'an unknown escape; the escapes are \\r \\n \\t \\e \\\\ \\xHH'],
+      ['n%4', 'a % that begins no %HH escape'],
     ].map(([keys, why]) => ({
       name: `a link whose keys are refused (${why.split(';')[0]}) starts nothing: its line and exit code 64`,
       query: '?test=1&keys=' + keys,
       run: async page => {
         await waitFor(page, () => window.introTest.exitCode() !== undefined, null, 'the refusal', 10000);
         assert.equal(await page.textContent('#refusal'), 'intro: the keys in the link are refused: ' + why);
-        assert.equal(await page.textContent('#exit-code'), 'Exit code 64');
+        assert.equal(await page.textContent('#exit-code'), 'exit code 64');
+        assert.ok(await firstTextRowLit(page, 'refused-link.png'), 'the screen is black');
       },
       exitCode: 64,
-      mirror: text => assert.doesNotMatch(text, /\[Y\/n\]/),
+      mirror: text => assert.match(text, /^intro: the keys in the link are refused: /),
     })),
+    {
+      name: "the link's %FF%FE types the two bytes it spells, as intro-capture --keys $'\\xff\\xfe' does",
+      query: '?test=1&keys=%FF%FE',
+      run: async page => {
+        const expected = asMirror(captureScreenOfBytes('\\377\\376'));
+        await waitFor(page, text => window.introTest.mirror() === text, expected, 'the third question', 10000)
+          .catch(async error => {
+            assert.equal(await page.evaluate(() => window.introTest.mirror()), expected);
+            throw error;
+          });
+        // intro-capture ends there (70), its keys run out; the page waits.
+        await page.waitForTimeout(300);
+        assert.equal(await page.evaluate(() => window.introTest.showStarted()), false);
+        await page.keyboard.press('Control+C');
+      },
+      exitCode: 255,
+      mirror: text => assert.match(text, /\[1,2,\.\.\.7\]:\s*\^C$/),
+    },
     {
       name: 'Ctrl-C in the dialogue is Ctrl-Break: ^C and exit code 255',
       run: page => page.keyboard.press('Control+C'),
@@ -401,6 +477,7 @@ async function tapsAndBreak(browser) {
       await waitFor(page, () => window.introTest.exitCode() !== undefined, null, 'the program to stop', 10000);
       assert.equal(await page.evaluate(() => window.introTest.exitCode()), testCase.exitCode);
       testCase.mirror(await page.evaluate(() => window.introTest.mirror()));
+      if (testCase.after) await testCase.after(page);
       assert.deepEqual(problems.filter(problem => !(testCase.allowedProblems || /^$/).test(problem)), []);
       await page.close();
     });
@@ -484,6 +561,91 @@ async function rates(browser) {
   });
 }
 
+// What stands around the screen: the heading and hints a new viewer reads,
+// full screen, the pause, the end, and the page in another site's frame.
+async function aroundTheScreen(browser) {
+  await check('the page says what it is, and its hints give way to the show and come back at the end', async () => {
+    const { page, problems } = await openPage(browser, '?test=1');
+    await waitFor(page, () => window.introTest && window.introTest.ready(), null, 'the program to load');
+    assert.equal(await page.textContent('h1'), 'VORKELUND');
+    assert.ok(await page.isVisible('header p'), 'no line says what it is');
+    assert.match(await page.textContent('#hints'), /tap the screen for Enter.*Any key ends the show; Pause holds it/s);
+    assert.ok(await page.isVisible('#hints'), 'the hints are hidden before the show');
+    assert.ok(await page.isVisible('#fullscreen'), 'no full-screen button');
+    await page.evaluate(() => window.introTest.runFreely());
+    for (let i = 0; i < 3; ++i) await page.click('#monitor');
+    await waitFor(page, () => window.introTest.showStarted(), null, 'the show', 10000);
+    await waitFor(page, () => document.getElementById('hints').hidden, null, 'the hints to give way', 2000);
+    await page.click('#monitor');
+    await waitFor(page, () => window.introTest.exitCode() !== undefined, null, 'the program to stop', 10000);
+    assert.ok(await page.isVisible('#hints'), 'the hints did not come back at the end');
+    assert.equal(await page.textContent('#ended'), 'The intro ended.');
+    assert.equal(await page.textContent('#exit-code'), 'exit code 0');
+    assert.ok(await page.isVisible('#restart'), 'no way to start again');
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  await check("full screen shows frame 300 alone at 4:3, each source pixel's centre intro-capture's colour", async () => {
+    // Held after pass 301, the screen shows the last refresh that ended,
+    // in which pass 301 ran: what pass 300 left, frame 300.
+    const frame = 300;
+    const pngFolder = path.join(scratch, 'full-screen');
+    runCapture(runFolder, ['--keys', '\\r\\r\\r', '--frames', String(frame + 1), '--png', pngFolder,
+                           '--snap', String(frame)]);
+    const expected = readIndexedPng(path.join(pngFolder, `frame-${String(frame).padStart(6, '0')}.png`));
+    const { page, problems } = await openPage(browser, '?test=1&keys=%5Cr%5Cr%5Cr');
+    await waitFor(page, () => window.introTest && window.introTest.ready(), null, 'the program to load');
+    await page.evaluate(n => window.introTest.runToFrame(n), frame + 1);
+    await waitFor(page, n => window.introTest.frameHeldAt() === n, frame + 1, `frame ${frame + 1}`, 60000);
+    await page.click('#fullscreen');
+    await waitFor(page, () => document.fullscreenElement === document.getElementById('screen'), null,
+                  'full screen', 5000);
+    // Two animation frames: the canvas fitted and painted.
+    await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('monitor').getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height,
+               roomWidth: window.innerWidth, roomHeight: window.innerHeight };
+    });
+    assert.equal(box.width * 3, box.height * 4, `the screen is ${box.width}x${box.height}, not 4:3`);
+    assert.ok(box.width === box.roomWidth || box.height === box.roomHeight,
+              `the screen (${box.width}x${box.height}) does not fill the display's width or height`);
+    const shotFile = path.join(screenshotFolder, 'full-screen.png');
+    await page.screenshot({ path: shotFile });
+    const shot = readRgbPng(shotFile);
+    let differing = 0;
+    for (let y = 0; y < 200; ++y) {
+      for (let x = 0; x < 320; ++x) {
+        const at = shot.colourAt(Math.floor(box.left + (x + 0.5) * box.width / 320),
+                                 Math.floor(box.top + (y + 0.5) * box.height / 200));
+        const index = expected.indices[y * 320 + x];
+        differing += at.some((c, i) => c !== expected.palette[3 * index + i]) ? 1 : 0;
+      }
+    }
+    assert.equal(differing, 0, 'source pixels whose centre differs from intro-capture\'s frame');
+    // Beside the screen the display is black: nothing of the page shows.
+    const borders = [[0, 0], [shot.width - 1, shot.height - 1], [0, shot.height - 1], [shot.width - 1, 0]]
+      .filter(([x, y]) => x < box.left || x >= box.left + box.width || y < box.top || y >= box.top + box.height);
+    for (const [x, y] of borders) assert.deepEqual(shot.colourAt(x, y), [0, 0, 0], `the border at ${x},${y}`);
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => document.fullscreenElement === null, null, 'Escape to leave full screen', 5000);
+    assert.equal(await page.evaluate(() => window.introTest.exitCode()), undefined, 'Escape reached the PC');
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  await check('?embed leaves the heading and hints out, and keeps the screen and its controls', async () => {
+    const { page, problems } = await openPage(browser, '?test=1&embed');
+    await waitFor(page, () => window.introTest && window.introTest.ready(), null, 'the program to load');
+    assert.ok(!(await page.isVisible('h1')), 'the heading shows');
+    assert.ok(!(await page.isVisible('#hints')), 'the hints show');
+    for (const part of ['#monitor', '#fullscreen', '#rate-switch']) assert.ok(await page.isVisible(part), part);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}
+
 // ---------------------------------------------------------------------------
 
 const server = await serveSite();
@@ -497,6 +659,7 @@ try {
   await aViewersRun(browser);
   await tapsAndBreak(browser);
   await rates(browser);
+  await aroundTheScreen(browser);
 } finally {
   await browser.close();
   server.close();

@@ -25,11 +25,12 @@ function paeth(a, b, c) {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// An 8-bit indexed PNG: its pixels' indices, row by row, and its palette.
-export function readIndexedPng(file) {
+// A PNG's chunks: its header's fields, its palette, and its pixel rows
+// unfiltered, bytesPerPixel bytes a pixel.
+function readPng(file, bytesPerPixelOf) {
   const bytes = readFileSync(file);
   let at = 8;
-  let width = 0, height = 0, palette = null;
+  let width = 0, height = 0, colourType = 0, palette = null;
   const data = [];
   while (at < bytes.length) {
     const length = bytes.readUInt32BE(at);
@@ -38,7 +39,8 @@ export function readIndexedPng(file) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 3 || body[12] !== 0) throw new Error(file + ': not 8-bit indexed');
+      colourType = body[9];
+      if (body[8] !== 8 || body[12] !== 0) throw new Error(file + ': not 8 bits a sample, or interlaced');
     } else if (type === 'PLTE') {
       palette = Uint8Array.from(body);
     } else if (type === 'IDAT') {
@@ -46,20 +48,42 @@ export function readIndexedPng(file) {
     }
     at += 12 + length;
   }
+  const bpp = bytesPerPixelOf(colourType, file);
   const raw = inflateSync(Buffer.concat(data));
-  const indices = new Uint8Array(width * height);
+  const stride = width * bpp;
+  const pixels = new Uint8Array(stride * height);
   for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (width + 1)];
-    for (let x = 0; x < width; ++x) {
-      const value = raw[y * (width + 1) + 1 + x];
-      const left = x > 0 ? indices[y * width + x - 1] : 0;
-      const up = y > 0 ? indices[(y - 1) * width + x] : 0;
-      const upLeft = x > 0 && y > 0 ? indices[(y - 1) * width + x - 1] : 0;
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; ++x) {
+      const value = raw[y * (stride + 1) + 1 + x];
+      const left = x >= bpp ? pixels[y * stride + x - bpp] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const upLeft = x >= bpp && y > 0 ? pixels[(y - 1) * stride + x - bpp] : 0;
       const predicted = [0, left, up, (left + up) >> 1, paeth(left, up, upLeft)][filter];
-      indices[y * width + x] = (value + predicted) & 0xFF;
+      pixels[y * stride + x] = (value + predicted) & 0xFF;
     }
   }
-  return { width, height, indices, palette };
+  return { width, height, pixels, palette, bpp };
+}
+
+// An 8-bit indexed PNG: its pixels' indices, row by row, and its palette.
+export function readIndexedPng(file) {
+  const { width, height, pixels, palette } = readPng(file, (type, name) => {
+    if (type !== 3) throw new Error(name + ': not 8-bit indexed');
+    return 1;
+  });
+  return { width, height, indices: pixels, palette };
+}
+
+// A true-colour PNG, as a browser's screenshot is: the colour of pixel
+// (x, y) as [red, green, blue].
+export function readRgbPng(file) {
+  const { width, height, pixels, bpp } = readPng(file, (type, name) => {
+    if (type !== 2 && type !== 6) throw new Error(name + ': not true colour');
+    return type === 2 ? 3 : 4;
+  });
+  const colourAt = (x, y) => Array.from(pixels.subarray((y * width + x) * bpp, (y * width + x) * bpp + 3));
+  return { width, height, colourAt };
 }
 
 // A mono 16-bit WAV: its samples and rate.

@@ -10,27 +10,33 @@
 (() => {
   const canvas = document.getElementById('monitor');
   const context = canvas.getContext('2d', { alpha: false });
-  const endLine = document.getElementById('end');
-  const rateControl = document.getElementById('rate');
-  const refusal = document.getElementById('refusal');
+  const screen = document.getElementById('screen');
+  const header = document.querySelector('header');
+  const below = document.getElementById('below');
   let image = null;
 
   const graphicsWidth = 320;
   const wholeMultipleShare = 0.8;
 
+  // In full screen the screen has the whole display; on the page it shares
+  // the height with the heading and the lines below. A narrow portrait
+  // screen, a phone's, gives it the full width.
   function fit() {
-    const roomWidth = document.documentElement.clientWidth;
-    const roomHeight = document.documentElement.clientHeight - endLine.offsetHeight -
-      rateControl.offsetHeight - refusal.offsetHeight;
+    const fullScreen = document.fullscreenElement === screen;
+    const roomWidth = fullScreen ? screen.clientWidth : document.documentElement.clientWidth;
+    const roomHeight = fullScreen ? screen.clientHeight
+      : document.documentElement.clientHeight - header.offsetHeight - below.offsetHeight;
+    const portrait = !fullScreen && roomWidth < document.documentElement.clientHeight;
+    const roomShown = Math.floor(portrait ? roomWidth : Math.min(roomWidth, roomHeight * 4 / 3));
     // A whole multiple where it fills most of the room; otherwise all of it.
-    const roomShown = Math.floor(Math.min(roomWidth, roomHeight * 4 / 3));
     const wholeShown = Math.floor(roomShown / graphicsWidth) * graphicsWidth;
-    const shownWidth = wholeShown >= roomShown * wholeMultipleShare ? wholeShown : roomShown;
+    const shownWidth = !portrait && wholeShown >= roomShown * wholeMultipleShare ? wholeShown : roomShown;
     const sharp = canvas.width === graphicsWidth || shownWidth % canvas.width === 0;
     canvas.style.imageRendering = sharp ? 'pixelated' : 'auto';
     canvas.style.width = shownWidth + 'px';
     canvas.style.height = Math.floor(shownWidth * 3 / 4) + 'px';
   }
+  IntroPage.fitScreen = fit;
 
   // When the first picture, and the first of the show, reached the canvas:
   // the page's time to its first frame.
@@ -70,5 +76,6 @@
   };
 
   window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
   fit();
 })();

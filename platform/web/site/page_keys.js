@@ -2,7 +2,9 @@
 // web PC, which turns them into BIOS keys through the shared keyboard
 // layout. A click or tap on the canvas is Enter, so that a phone can answer
 // the dialogue with its defaults and end the show. The first key or tap
-// also lets the page start its audio.
+// also lets the page start its audio. F11 and Alt+Enter are the page's own,
+// as they are the window's: they go in and out of full screen; Escape in
+// full screen only leaves it.
 'use strict';
 
 (() => {
@@ -18,6 +20,12 @@
   document.addEventListener('keydown', event => {
     if (event.isComposing || event.metaKey) return;
     IntroPage.startAudio();
+    if (event.key === 'F11' || (event.key === 'Enter' && event.altKey) ||
+        (event.key === 'Escape' && IntroPage.inFullScreen())) {
+      event.preventDefault();
+      if (!event.repeat) IntroPage.toggleFullScreen();
+      return;
+    }
     if (!running()) return;
     const shift = event.shiftKey ? 1 : 0;
     const ctrl = event.ctrlKey ? 1 : 0;
