@@ -7,6 +7,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/refresh_timing.h"
 #include "platform/machine/wiring.h"
+#include "platform/pc.h"
 #include "platform/pictures/colour_widening.h"
 #include "platform/pictures/text_font.h"
 #include "platform/web/page_bridge.h"
@@ -175,6 +176,29 @@ void graphicsFrameFinished()
     std::memcpy(finished.indices, machine::videoWindow, sizeof finished.indices);
     std::memcpy(finished.colours, machine::colourTable, sizeof finished.colours);
     ++finished.number;
+}
+
+bool showStandardOutputAsText()
+{
+    if (standardOutputLength == 0) {
+        return false;
+    }
+    // Copied first: the console's writes in text mode no longer come here.
+    char lines[kStandardOutputBytes + 1];
+    std::memcpy(lines, standardOutput, static_cast<size_t>(standardOutputLength));
+    lines[standardOutputLength] = '\0';
+    setVideoMode(kModeText80x25);
+    for (char* line = lines; *line != '\0';) {
+        char* end = std::strchr(line, '\n');
+        if (end == nullptr) {
+            consoleWrite(line);
+            break;
+        }
+        *end = '\0';
+        consoleWriteLine(line);
+        line = end + 1;
+    }
+    return true;
 }
 
 void sendFrameToTest()

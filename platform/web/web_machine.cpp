@@ -26,17 +26,26 @@ constexpr int kStoppedNapMilliseconds = 1000000;
 constexpr int kUsageExitCode = 64;
 constexpr int kLongestRate = 32;
 
+// A link the PC refuses starts nothing: its line stands on the screen, as
+// DOS would have printed it, and below it on the page.
+void refuse(const char* line)
+{
+    consoleWriteLine(line);
+    web_pc::pageProgramRefused(line);
+}
+
 // The link's keys, read whole before any is typed, by intro-capture's rules:
 // a link whose keys are not well formed, or more than the BIOS buffer
 // holds, starts nothing and says why.
 bool typeKeysAhead()
 {
-    const std::string script = web_pc::pageKeysAhead();
+    std::string script;
     key_script::Keys keys;
-    const char* why = "";
-    if (!key_script::readKeys(script.data(), script.size(), keys, why)) {
+    const char* why = "a % that begins no %HH escape";
+    if (!web_pc::pageKeysAhead(script) ||
+        !key_script::readKeys(script.data(), script.size(), keys, why)) {
         const std::string line = std::string("intro: the keys in the link are refused: ") + why;
-        web_pc::pageProgramRefused(line.c_str());
+        refuse(line.c_str());
         return false;
     }
     for (size_t i = 0; i < keys.count; ++i) {
@@ -59,7 +68,7 @@ bool chooseRate()
         std::snprintf(line, sizeof line, "intro: ?rate= %.*s '%.*s'",
                       static_cast<int>(rate_text::kExpected.size()), rate_text::kExpected.data(),
                       length, text);
-        web_pc::pageProgramRefused(line);
+        refuse(line);
         return false;
     }
     web_pc::presentingChoose(setting);
@@ -119,11 +128,16 @@ void consoleCharacterWritten(uint8_t character, uint8_t)
 void stop(uint8_t exitCode)
 {
     web_pc::sendSoundToPage();
-    // The last screen and its mirror stand before the exit code shows; in
-    // graphics mode the monitor goes on showing the frame buffer as it was
-    // left, a runtime-error line drawn into it and all.
+    // The last screen and its mirror stand before the exit code shows. A
+    // stop in graphics mode that has something to say (a runtime error, a
+    // ^C) says it on the text screen, as the prompt a PC goes back to would:
+    // drawn into the show's picture it is often black on black, since the
+    // picture is drawn while every colour is. One without a word leaves the
+    // last frame standing.
     if (!isTextMode(videoMode)) {
-        web_pc::graphicsFrameFinished();
+        if (!web_pc::showStandardOutputAsText()) {
+            web_pc::graphicsFrameFinished();
+        }
     }
     web_pc::textScreenChanged();
     web_pc::paintMonitor(web_pc::pageMilliseconds());

@@ -97,6 +97,10 @@ void textScreenChanged();
 // A character went to standard output in graphics mode; the mirror shows
 // those while the display shows graphics.
 void standardOutputWritten(uint8_t character);
+// At a stop in graphics mode: what went to standard output there, if
+// anything, moves to the text screen, which the display then shows, as a PC
+// shows the prompt it goes back to. False when nothing went there.
+bool showStandardOutputAsText();
 // The frame buffer and the colour table as they stand, to the test hook.
 void sendFrameToTest();
 // For the test hook: the animation frames in graphics mode that painted no
