@@ -550,10 +550,11 @@ async function rates(browser) {
       await waitFor(page, () => window.introTest && window.introTest.exitCode() !== undefined, null,
                     `the page to stop at rate '${rate}'`);
       assert.equal(await page.evaluate(() => window.introTest.exitCode()), 64, `rate '${rate}'`);
-      assert.equal(await page.locator('#refusal').textContent(),
-                   `intro: ?rate= takes vga, display or a rate in Hz from 24 to 240, not '${rate}'`);
+      const line = `intro: ?rate= takes vga, display or a rate in Hz from 24 to 240, not '${rate}'`;
+      assert.equal(await page.locator('#refusal').textContent(), line);
       assert.ok(await page.locator('#end').isVisible(), 'the end line is hidden');
-      assert.equal((await page.evaluate(() => window.introTest.mirror())).trim(), '', 'the dialogue started');
+      // The screen holds the line alone: the dialogue never started.
+      assert.equal((await page.evaluate(() => window.introTest.mirror())).trim(), line);
       assert.equal(await page.evaluate(() => window.introTest.refreshes()), 0, 'the display started');
       assert.deepEqual(problems, []);
       await page.close();
