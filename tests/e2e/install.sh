@@ -56,17 +56,19 @@ fi
 
 name="the install holds the launcher, the program, its data files, the manual page, the desktop entry and its icon, all by the program's own name"
 missing=""
-for file in bin/vorkelund-intro libexec/vorkelund-intro/intro share/vorkelund-intro/intro6.dat \
+for file in bin/vorkelund-intro libexec/vorkelund-intro/intro bin/vorkelund-intro-capture \
+    libexec/vorkelund-intro/intro-capture share/vorkelund-intro/intro6.dat \
     share/vorkelund-intro/music share/vorkelund-intro/CT-VOICE.DRV \
     share/vorkelund-intro/vorkelund-intro.png share/icons/hicolor/256x256/apps/vorkelund-intro.png \
     share/man/man6/vorkelund-intro.6 share/applications/vorkelund-intro.desktop; do
     [ -s "$prefix/$file" ] || missing+=" $file"
 done
 # Nothing by the name of the system's own intro pages and commands.
-for file in bin/intro share/man/man6/intro.6; do
+for file in bin/intro bin/intro-capture share/man/man6/intro.6; do
     [ -e "$prefix/$file" ] && missing+=" $file(there, hiding the system's)"
 done
-for file in bin/vorkelund-intro libexec/vorkelund-intro/intro; do
+for file in bin/vorkelund-intro libexec/vorkelund-intro/intro bin/vorkelund-intro-capture \
+    libexec/vorkelund-intro/intro-capture; do
     [ -x "$prefix/$file" ] || missing+=" $file(not executable)"
 done
 for data in intro6.dat music CT-VOICE.DRV vorkelund-intro.png; do
@@ -107,6 +109,27 @@ elif ! command -v groff >/dev/null 2>&1; then
     left_out+=("$name: groff is not installed")
 elif [ -n "$(groff -man -Tutf8 -ww -z "$page" 2>&1)" ]; then
     fail "$name" "groff warns: $(groff -man -Tutf8 -ww -z "$page" 2>&1 | head -2)"
+else
+    pass "$name"
+fi
+
+# Run from a folder of the user's, the recorder reads the install's data
+# files and writes there, whatever its outputs' names; the data folder is
+# left as it was.
+name="vorkelund-intro-capture from the user's folder writes its PNG and video there"
+studio="$work/studio"
+mkdir -p "$studio"
+if ! (cd "$studio" && PATH="$prefix/bin:$PATH" vorkelund-intro-capture --keys n --frames 20 \
+    --snap 20 --png shots --video show.mkv >"$work/capture.out" 2>&1); then
+    fail "$name" "$(tail -3 "$work/capture.out" | tr '\n' '|')"
+elif [ "$(cd "$studio" && find . -type f | sort | tr '\n' ' ')" != "./shots/frame-000020.png ./show.mkv " ]; then
+    fail "$name" "the user's folder holds: $(cd "$studio" && find . -type f | tr '\n' ' ')"
+elif ! (cd "$1" && ./intro-capture --keys n --frames 20 --snap 20 --png "$work/reference" >/dev/null) ||
+    ! cmp -s "$work/reference/frame-000020.png" "$studio/shots/frame-000020.png"; then
+    fail "$name" "its frame 20 is not the run folder's intro-capture's"
+elif [ -n "$(ls "$prefix/share/vorkelund-intro" |
+    grep -v -x -e intro6.dat -e music -e CT-VOICE.DRV -e vorkelund-intro.png)" ]; then
+    fail "$name" "files left in the data folder: $(ls "$prefix/share/vorkelund-intro")"
 else
     pass "$name"
 fi

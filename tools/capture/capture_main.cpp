@@ -16,6 +16,7 @@
 #include "sound/music.h"
 #include "textscreens/setup_dialogue.h"
 #include "tools/capture/capture_options.h"
+#include "tools/capture/data_folder.h"
 #include "tools/capture/gif_file.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/progress_bar.h"
@@ -160,6 +161,10 @@ int main(int argc, char** argv)
         return kBadUsage;
     case CommandLine::run:
         break;
+    }
+    if (!enterDataFolder(settings, why)) {
+        std::fprintf(stderr, "intro-capture: %s\n", why.c_str());
+        return kBadUsage;
     }
     for (const std::string& folder : {settings.pngFolder, settings.binFolder}) {
         if (folder.empty()) {

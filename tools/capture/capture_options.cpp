@@ -125,6 +125,16 @@ bool takeGif(std::string_view value, CaptureSettings& settings, std::string& why
     return true;
 }
 
+bool takeDataFolder(std::string_view value, CaptureSettings& settings, std::string& why)
+{
+    if (value.empty()) {
+        why = "--data needs a folder";
+        return false;
+    }
+    settings.dataFolder = value;
+    return true;
+}
+
 // The glyphs a DOS PC's ROM hands out, as CAPTURE.COM saves them.
 bool takeRomFont(std::string_view value, CaptureSettings& settings, std::string& why)
 {
@@ -187,6 +197,10 @@ constexpr Option kOptions[] = {
      "the display ROM draws codes 0..127 with these 1024 bytes of 8x8 glyphs (8 rows a code, "
      "bit 7 the left pixel), as a DOS PC's ROM hands them out, in place of our own font",
      takeRomFont},
+    {"--data", "DIR",
+     "reads the intro's data files (intro6.dat, music, CT-VOICE.DRV) from DIR in place of the "
+     "current folder; the outputs' names stay relative to the current folder",
+     takeDataFolder},
     {"--screen", "FILE", "the 80x25 text screen when the program ends, trailing spaces removed",
      nullptr, &CaptureSettings::screenPath},
     {"--wav", "FILE", "what the voice driver played, mono 16-bit, sample-exact against the frames",

@@ -38,6 +38,8 @@ struct CaptureSettings {
     std::string screenPath;
     std::string wavPath;
     std::string logPath;
+    // Empty: the data files are read from the current folder.
+    std::string dataFolder;
 
     bool outputsToStandardOutput() const
     {
