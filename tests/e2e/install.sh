@@ -113,6 +113,22 @@ else
     pass "$name"
 fi
 
+# The line says how, in words a shell takes as they are, with the prefix
+# quoted; on the PATH, the folder gets no line.
+name="an install whose bin folder is not on the PATH says how to put it there, and only then"
+note_start="-- $prefix/bin is not on the PATH"
+note_end="export PATH='$prefix/bin':\"\$PATH\""
+if [ "$(grep -cF -- "$note_start" "$work/install.log")" -ne 1 ] ||
+    [ "$(grep -F -- "$note_start" "$work/install.log" | grep -cF -- "$note_end")" -ne 1 ]; then
+    fail "$name" "$(grep -F 'not on the PATH' "$work/install.log" || echo "no line")"
+elif ! PATH="$prefix/bin:$PATH" cmake --install "$build" --prefix "$prefix" >"$work/again.log" 2>&1; then
+    fail "$name" "the second install: $(tail -3 "$work/again.log")"
+elif grep -qF "not on the PATH" "$work/again.log"; then
+    fail "$name" "on the PATH too: $(grep -F 'not on the PATH' "$work/again.log")"
+else
+    pass "$name"
+fi
+
 # Run from a folder of the user's, the recorder reads the install's data
 # files and writes there, whatever its outputs' names; the data folder is
 # left as it was.
