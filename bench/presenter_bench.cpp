@@ -1,5 +1,5 @@
 // The real PC's processor presenter turning the indexed screen into the
-// window's 32-bit pixels (platform/real/display/software_scaler.h), over
+// window's 32-bit pixels (platform/desktop/software_scaler.h), over
 // frames of the show as the headless PC draws them:
 //
 // - the whole picture scaled, as after a resize or an uncovering;
@@ -20,15 +20,15 @@
 
 #include "bench/support/allocation_count.h"
 #include "bench/support/show_run.h"
+#include "platform/desktop/screen_layout.h"
+#include "platform/desktop/software_scaler.h"
 #include "platform/headless/headless.h"
 #include "platform/pictures/colour_widening.h"
 #include "platform/real/display/presenter_changes.h"
-#include "platform/real/display/screen_layout.h"
-#include "platform/real/display/software_scaler.h"
 
 namespace {
 
-using real_pc::ScaleJob;
+using desktop::ScaleJob;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
@@ -66,15 +66,16 @@ const ShowFrame* showFrames()
 // presenter makes them when the layout changes.
 struct Window {
     explicit Window(int width, int height)
-        : rect(real_pc::fitFourByThree(width, height)), pitch(width),
+        : rect(desktop::fitFourByThree(width, height)), pitch(width),
           pixels(static_cast<size_t>(width) * height)
     {
         layout.make(kWidth, kHeight, rect.width, rect.height);
     }
 
-    ScaleJob job(const uint8_t* indexed, const uint32_t* colours, const real_pc::ChangedSpan* spans)
+    desktop::ScaleJob job(const uint8_t* indexed, const uint32_t* colours,
+                          const desktop::ChangedSpan* spans)
     {
-        ScaleJob job =
+        desktop::ScaleJob job =
             layout.job(pixels.data() + static_cast<size_t>(rect.y) * pitch + rect.x, pitch);
         job.indexed = indexed;
         job.colours = colours;
@@ -82,10 +83,10 @@ struct Window {
         return job;
     }
 
-    real_pc::ShownRect rect;
+    desktop::ShownRect rect;
     int pitch;
     std::vector<uint32_t> pixels;
-    real_pc::ScaleLayout layout;
+    desktop::ScaleLayout layout;
 };
 
 // What SDL_MapRGB gives for the window's XRGB8888 pixels.
@@ -107,7 +108,7 @@ void BM_ScaleWholePicture(benchmark::State& state)
     {
         bench::NoAllocationWatch watch(state);
         for (auto _ : state) {
-            real_pc::scaleIndexedPicture(window.job(frames[0].pixels, mapped, nullptr));
+            desktop::scaleIndexedPicture(window.job(frames[0].pixels, mapped, nullptr));
             benchmark::ClobberMemory();
         }
     }
@@ -128,8 +129,8 @@ void BM_PresentChangedRows(benchmark::State& state)
     const ShowFrame* frames = showFrames();
     Window window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     uint32_t mapped[256];
-    real_pc::ChangedSpan spans[kHeight];
-    real_pc::ShownRect bands[kMostBands];
+    desktop::ChangedSpan spans[kHeight];
+    desktop::ShownRect bands[kMostBands];
     // Made once, as the presenter holds one.
     static real_pc::FrameChanges changes;
     changes.forget();
@@ -144,9 +145,9 @@ void BM_PresentChangedRows(benchmark::State& state)
             const ShowFrame& frame = frames[next];
             mapColours(frame.colours, mapped);
             changes.find(frame.pixels, kWidth, kHeight, mapped, spans);
-            const ScaleJob job = window.job(frame.pixels, mapped, spans);
-            real_pc::scaleIndexedPicture(job);
-            const int count = real_pc::drawnBands(job, bands, kMostBands);
+            const desktop::ScaleJob job = window.job(frame.pixels, mapped, spans);
+            desktop::scaleIndexedPicture(job);
+            const int count = desktop::drawnBands(job, bands, kMostBands);
             benchmark::ClobberMemory();
             bandCount += count;
             for (int i = 0; i < count; ++i) {

@@ -9,9 +9,13 @@
 #   platform/pictures/   the pictures the emulated PCs make of it: itself,
 #                        the root headers, platform/machine/, any system
 #                        header but SDL's; only its png/ includes libpng
+#   platform/desktop/    what the two desktop PCs share: itself, the root
+#                        headers, platform/machine/, platform/pictures/, any
+#                        system header but SDL's and a window system's
 #   each PC's folder     itself and the root headers; the emulated PCs also
 #                        platform/machine/ and platform/pictures/, the DOS
-#                        PC never; never another PC's folder; only
+#                        PC never; the desktop PCs (real, windows) also
+#                        platform/desktop/; never another PC's folder; only
 #                        platform/real/ includes SDL
 # Run at every build, before the parts and the machine compile:
 #   cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
@@ -21,7 +25,8 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(parts driver palette screen sound textscreens)
-set(pcs headless real web dos)
+set(pcs headless real web dos windows)
+set(desktop_pcs real windows)
 # libpng's headers, by any of the names they are installed under.
 set(png_header "^(png|pngconf|pnglibconf)\\.h$|^libpng[0-9]*/")
 set(freestanding cstddef cstdint climits cfloat limits type_traits atomic bit concepts compare
@@ -78,12 +83,23 @@ function(include_fault folder target angled result)
                                            OR target MATCHES "^platform/(machine|pictures)/"))
             set(fault "the pictures include only themselves, the machine and platform/")
         endif()
+    elseif(folder MATCHES "^platform/desktop(/|$)")
+        if(angled)
+            if(target MATCHES "^SDL" OR target MATCHES "^X11/" OR target MATCHES "^(windows|winuser)\\.h$")
+                set(fault "the desktop PCs' shared pieces never include a window system")
+            endif()
+        elseif(target MATCHES "/" AND NOT (target MATCHES "^platform/[^/]+$"
+                                           OR target MATCHES "^platform/(machine|pictures|desktop)/"))
+            set(fault "the desktop PCs' shared pieces include only themselves, the machine, the pictures and platform/")
+        endif()
     elseif(folder MATCHES "^platform/([^/]+)")
         set(pc "${CMAKE_MATCH_1}")
         if(angled AND target MATCHES "^SDL" AND NOT pc STREQUAL "real")
             set(fault "only the real PC includes SDL")
         elseif(NOT angled AND target MATCHES "^platform/(machine|pictures)/" AND pc STREQUAL "dos")
             set(fault "the DOS PC never includes the emulated machine or its pictures")
+        elseif(NOT angled AND target MATCHES "^platform/desktop/" AND NOT pc IN_LIST desktop_pcs)
+            set(fault "only the desktop PCs include platform/desktop/")
         elseif(NOT angled AND target MATCHES "^platform/([^/]+)/")
             set(other "${CMAKE_MATCH_1}")
             if(other IN_LIST pcs AND NOT other STREQUAL pc)
@@ -95,7 +111,8 @@ function(include_fault folder target angled result)
 endfunction()
 
 set(globs platform/*.h platform/machine/*.cpp platform/machine/*.h platform/pictures/*.cpp
-    platform/pictures/*.h vocabulary/*.cpp vocabulary/*.h)
+    platform/pictures/*.h platform/desktop/*.cpp platform/desktop/*.h vocabulary/*.cpp
+    vocabulary/*.h)
 foreach(folder ${parts})
     list(APPEND globs ${folder}/*.cpp ${folder}/*.h)
 endforeach()

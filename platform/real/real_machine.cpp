@@ -17,6 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/desktop/machine_clock.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/wiring.h"
 #include "platform/real/audio/audio_hold.h"
@@ -26,7 +27,6 @@
 #include "platform/real/display/window.h"
 #include "platform/real/keys/terminal_keyboard.h"
 #include "platform/real/keys/window_key_queue.h"
-#include "platform/real/machine_clock.h"
 #include "platform/real/pacing_log.h"
 #include "platform/real/paused_time.h"
 #include "platform/real/retrace_sleep.h"
@@ -49,7 +49,7 @@ constexpr int kDisplayLost = 69;
 // and is the keyboard for the dialogue.
 bool textScreenInWindow = false;
 uint64_t framesShown = 0;
-real_pc::MachineClock machineClock;
+desktop::MachineClock machineClock;
 // The exit code once the program's stop has begun, or -1.
 std::atomic<int> stoppingWith{-1};
 // The host's time spent in pauses, which the machine never sees: its clock
@@ -273,7 +273,7 @@ uint64_t pausedHostNanoseconds()
     return pausedNanoseconds.load(std::memory_order_relaxed);
 }
 
-void realMachineStart(const RealPcOptions& options)
+void realMachineStart(const desktop::PcOptions& options)
 {
     std::atexit(onLibraryExit);
     terminalOpen();

@@ -2,12 +2,12 @@
 // the hardware at power-on, and the program started on its own thread.
 #pragma once
 
-#include "platform/real/real_pc_options.h"
+#include "platform/desktop/pc_options.h"
 
 namespace real_pc {
 
 // The main thread, once the window is open. Returns at once; the program
 // runs on beside the window, with the options' keys typed ahead.
-void realMachineStart(const RealPcOptions& options);
+void realMachineStart(const desktop::PcOptions& options);
 
 } // namespace real_pc

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/real/machine_clock.h"
+#include "platform/desktop/machine_clock.h"
 
 namespace {
 
-using real_pc::MachineClock;
+using desktop::MachineClock;
 
 constexpr uint64_t kMicro = 1'000;
 constexpr uint64_t kMilli = 1'000'000;
@@ -19,7 +19,7 @@ constexpr uint64_t kPulse = 63'555;
 
 TEST(MachineClock, ReadsTheHostClockWhenNothingIsLate)
 {
-    MachineClock clock;
+    desktop::MachineClock clock;
     EXPECT_EQ(clock.read(5 * kMilli), 5 * kMilli);
     clock.wokeUp(10 * kMilli, 10 * kMilli);
     EXPECT_EQ(clock.read(10 * kMilli), 10 * kMilli);
@@ -28,13 +28,13 @@ TEST(MachineClock, ReadsTheHostClockWhenNothingIsLate)
 
 TEST(MachineClock, LateWakeReadsTheTargetThenCatchesUp)
 {
-    MachineClock clock;
+    desktop::MachineClock clock;
     const uint64_t target = 100 * kMilli;
     const uint64_t woke = target + 300 * kMicro;
     clock.wokeUp(target, woke);
     EXPECT_EQ(clock.read(woke), target);
 
-    const uint64_t caughtUp = target + MachineClock::kCaughtUpAfterNanoseconds;
+    const uint64_t caughtUp = target + desktop::MachineClock::kCaughtUpAfterNanoseconds;
     uint64_t previous = target;
     for (uint64_t host = woke + kMicro; host <= caughtUp; host += 7 * kMicro) {
         const uint64_t machine = clock.read(host);
@@ -48,12 +48,12 @@ TEST(MachineClock, LateWakeReadsTheTargetThenCatchesUp)
 
 TEST(MachineClock, HostTimeOfInvertsTheCatchUp)
 {
-    MachineClock clock;
+    desktop::MachineClock clock;
     const uint64_t target = 50 * kMilli;
     clock.wokeUp(target, target + 2 * kMilli);
     for (uint64_t machine = target; machine < target + 8 * kMilli; machine += 311 * kMicro) {
         const uint64_t host = clock.hostTimeOf(machine);
-        MachineClock probe = clock;
+        desktop::MachineClock probe = clock;
         const uint64_t readBack = probe.read(host);
         EXPECT_LE(readBack, machine + 1) << machine - target;
         EXPECT_GE(readBack + 1, machine) << machine - target;
@@ -64,9 +64,10 @@ TEST(MachineClock, HostTimeOfInvertsTheCatchUp)
 // shows the stall instead of making the frame up.
 TEST(MachineClock, StallLongerThanHalfARefreshIsNotHidden)
 {
-    MachineClock clock;
+    desktop::MachineClock clock;
     const uint64_t target = 30 * kMilli;
-    const uint64_t woke = target + MachineClock::kLongestAbsorbedLatenessNanoseconds + kMicro;
+    const uint64_t woke =
+        target + desktop::MachineClock::kLongestAbsorbedLatenessNanoseconds + kMicro;
     clock.wokeUp(target, woke);
     EXPECT_EQ(clock.read(woke), woke);
 }
@@ -76,7 +77,7 @@ TEST(MachineClock, StallLongerThanHalfARefreshIsNotHidden)
 // the refreshes must stay on the host's grid.
 TEST(MachineClock, BusyHostStillSeesEveryPulseOnTheGrid)
 {
-    MachineClock clock;
+    desktop::MachineClock clock;
     std::mt19937_64 random(7);
     std::uniform_int_distribution<uint64_t> lateness(0, 10 * kMilli);
     std::uniform_int_distribution<uint64_t> work(100 * kMicro, 1500 * kMicro);

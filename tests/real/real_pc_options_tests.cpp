@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/real/real_pc_options.h"
+#include "platform/desktop/pc_options.h"
 
 namespace {
 
-using real_pc::OptionsOutcome;
-using real_pc::ParsedOptions;
-using real_pc::parseRealPcOptions;
-using real_pc::PresenterChoice;
+using desktop::OptionsOutcome;
+using desktop::ParsedOptions;
+using desktop::parsePcOptions;
+using desktop::PresenterChoice;
 
-ParsedOptions parse(std::vector<const char*> arguments)
+desktop::ParsedOptions parse(std::vector<const char*> arguments)
 {
     arguments.insert(arguments.begin(), "intro");
-    return parseRealPcOptions(static_cast<int>(arguments.size()), arguments.data());
+    return desktop::parsePcOptions(static_cast<int>(arguments.size()), arguments.data());
 }
 
 struct RunCase {
@@ -25,10 +25,10 @@ struct RunCase {
     bool fullScreen;
     int scale;
     bool squarePixels;
-    PresenterChoice presenter = PresenterChoice::automatic;
+    desktop::PresenterChoice presenter = desktop::PresenterChoice::automatic;
 };
 
-TEST(RealPcOptions, OptionsThatRunSetTheWindow)
+TEST(PcOptions, OptionsThatRunSetTheWindow)
 {
     const RunCase cases[] = {
         {{}, false, 3, false},
@@ -37,14 +37,18 @@ TEST(RealPcOptions, OptionsThatRunSetTheWindow)
         {{"--scale=16"}, false, 16, false},
         {{"--no-aspect", "--scale", "2", "--fullscreen"}, true, 2, true},
         {{"--scale", "2", "--scale", "5"}, false, 5, false},
-        {{"--presenter", "hardware"}, false, 3, false, PresenterChoice::hardware},
-        {{"--presenter=software", "--scale=2"}, false, 2, false, PresenterChoice::software},
+        {{"--presenter", "hardware"}, false, 3, false, desktop::PresenterChoice::hardware},
+        {{"--presenter=software", "--scale=2"},
+         false,
+         2,
+         false,
+         desktop::PresenterChoice::software},
         {{"--presenter", "software", "--presenter", "auto"}, false, 3, false},
     };
     for (const RunCase& c : cases) {
-        const ParsedOptions parsed = parse(c.arguments);
+        const desktop::ParsedOptions parsed = parse(c.arguments);
         const std::string shown = testing::PrintToString(c.arguments);
-        ASSERT_EQ(parsed.outcome, OptionsOutcome::run) << shown;
+        ASSERT_EQ(parsed.outcome, desktop::OptionsOutcome::run) << shown;
         EXPECT_EQ(parsed.options.fullScreen, c.fullScreen) << shown;
         EXPECT_EQ(parsed.options.scale, c.scale) << shown;
         EXPECT_EQ(parsed.options.squarePixels, c.squarePixels) << shown;
@@ -52,13 +56,13 @@ TEST(RealPcOptions, OptionsThatRunSetTheWindow)
     }
 }
 
-TEST(RealPcOptions, HelpAndVersionWinOverWhatFollows)
+TEST(PcOptions, HelpAndVersionWinOverWhatFollows)
 {
-    EXPECT_EQ(parse({"--help"}).outcome, OptionsOutcome::help);
-    EXPECT_EQ(parse({"--fullscreen", "-h", "--bogus"}).outcome, OptionsOutcome::help);
-    EXPECT_EQ(parse({"--version", "--scale", "0"}).outcome, OptionsOutcome::version);
+    EXPECT_EQ(parse({"--help"}).outcome, desktop::OptionsOutcome::help);
+    EXPECT_EQ(parse({"--fullscreen", "-h", "--bogus"}).outcome, desktop::OptionsOutcome::help);
+    EXPECT_EQ(parse({"--version", "--scale", "0"}).outcome, desktop::OptionsOutcome::version);
     // A wrong argument before them is still wrong.
-    EXPECT_EQ(parse({"--bogus", "--help"}).outcome, OptionsOutcome::usageError);
+    EXPECT_EQ(parse({"--bogus", "--help"}).outcome, desktop::OptionsOutcome::usageError);
 }
 
 struct ErrorCase {
@@ -66,7 +70,7 @@ struct ErrorCase {
     std::string line; // the line before the usage
 };
 
-TEST(RealPcOptions, WrongArgumentsAreUsageErrorsThatSayWhatIsWrong)
+TEST(PcOptions, WrongArgumentsAreUsageErrorsThatSayWhatIsWrong)
 {
     const ErrorCase cases[] = {
         {{"--bogus"}, "intro: unknown option '--bogus'"},
@@ -110,16 +114,16 @@ TEST(RealPcOptions, WrongArgumentsAreUsageErrorsThatSayWhatIsWrong)
          "intro: --rate takes vga, display or a rate in Hz from 24 to 240, not 'fast'"},
     };
     for (const ErrorCase& c : cases) {
-        const ParsedOptions parsed = parse(c.arguments);
+        const desktop::ParsedOptions parsed = parse(c.arguments);
         const std::string shown = testing::PrintToString(c.arguments);
-        EXPECT_EQ(parsed.outcome, OptionsOutcome::usageError) << shown;
-        EXPECT_EQ(real_pc::usageErrorLine(parsed), c.line) << shown;
+        EXPECT_EQ(parsed.outcome, desktop::OptionsOutcome::usageError) << shown;
+        EXPECT_EQ(desktop::usageErrorLine(parsed), c.line) << shown;
     }
 }
 
 // The keys land in the order typed, extended keys whole; 15 fill the BIOS
 // buffer exactly.
-TEST(RealPcOptions, KeysAreReadWithTheKeyScriptsEscapes)
+TEST(PcOptions, KeysAreReadWithTheKeyScriptsEscapes)
 {
     struct KeysCase {
         std::vector<const char*> arguments;
@@ -134,29 +138,29 @@ TEST(RealPcOptions, KeysAreReadWithTheKeyScriptsEscapes)
         {{"--keys", "qqqqqqqqqqqqqqq"}, std::vector<keyboard_layout::BiosKey>(15, {'q', 0x10})},
     };
     for (const KeysCase& c : cases) {
-        const ParsedOptions parsed = parse(c.arguments);
+        const desktop::ParsedOptions parsed = parse(c.arguments);
         const std::string shown = testing::PrintToString(c.arguments);
-        ASSERT_EQ(parsed.outcome, OptionsOutcome::run) << shown;
+        ASSERT_EQ(parsed.outcome, desktop::OptionsOutcome::run) << shown;
         const std::vector<keyboard_layout::BiosKey> keys(
             parsed.options.keys.key, parsed.options.keys.key + parsed.options.keys.count);
         EXPECT_EQ(keys, c.keys) << shown;
     }
 }
 
-TEST(RealPcOptions, ScreenshotsNameTheirFolder)
+TEST(PcOptions, ScreenshotsNameTheirFolder)
 {
     EXPECT_EQ(parse({}).options.screenshotFolder, "");
     EXPECT_EQ(parse({"--screenshots", "/home/ann"}).options.screenshotFolder, "/home/ann");
     EXPECT_EQ(parse({"--screenshots=shots", "--fullscreen"}).options.screenshotFolder, "shots");
 }
 
-TEST(RealPcOptions, RateChoosesHowTheShowMeetsTheDisplay)
+TEST(PcOptions, RateChoosesHowTheShowMeetsTheDisplay)
 {
     using presenting_schedule::RateChoice;
     EXPECT_EQ(parse({}).options.rate.choice, RateChoice::vga);
     EXPECT_EQ(parse({"--rate", "display"}).options.rate.choice, RateChoice::display);
     EXPECT_EQ(parse({"--rate=vga", "--fullscreen"}).options.rate.choice, RateChoice::vga);
-    const ParsedOptions sixty = parse({"--rate", "59.94"});
+    const desktop::ParsedOptions sixty = parse({"--rate", "59.94"});
     EXPECT_EQ(sixty.options.rate.choice, RateChoice::number);
     EXPECT_EQ(sixty.options.rate.number.refreshes, 2997u);
     EXPECT_EQ(sixty.options.rate.number.seconds, 50u);

@@ -6,19 +6,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/desktop/screen_layout.h"
+#include "platform/desktop/software_scaler.h"
 #include "platform/real/display/presenter_changes.h"
-#include "platform/real/display/screen_layout.h"
-#include "platform/real/display/software_scaler.h"
 
 namespace {
 
-using real_pc::AxisSample;
-using real_pc::fitFourByThree;
-using real_pc::ShownRect;
+using desktop::AxisSample;
+using desktop::fitFourByThree;
+using desktop::ShownRect;
 
 struct FitCase {
     int windowWidth, windowHeight;
-    ShownRect expected;
+    desktop::ShownRect expected;
 };
 
 TEST(ScreenLayout, PictureIsTheLargestCentredFourByThree)
@@ -30,7 +30,7 @@ TEST(ScreenLayout, PictureIsTheLargestCentredFourByThree)
         {1000, 1, {499, 0, 1, 1}},      {0, 480, {}},
     };
     for (const FitCase& c : cases) {
-        EXPECT_EQ(fitFourByThree(c.windowWidth, c.windowHeight), c.expected)
+        EXPECT_EQ(desktop::fitFourByThree(c.windowWidth, c.windowHeight), c.expected)
             << c.windowWidth << "x" << c.windowHeight;
     }
 }
@@ -43,7 +43,7 @@ TEST(ScreenLayout, SquarePixelsShowTheScreenAtSixteenByTen)
         {321, 200, {0, 0, 320, 200}},
     };
     for (const FitCase& c : cases) {
-        EXPECT_EQ(real_pc::fitShape(c.windowWidth, c.windowHeight, real_pc::kSquarePixelShape),
+        EXPECT_EQ(desktop::fitShape(c.windowWidth, c.windowHeight, desktop::kSquarePixelShape),
                   c.expected)
             << c.windowWidth << "x" << c.windowHeight;
     }
@@ -51,26 +51,26 @@ TEST(ScreenLayout, SquarePixelsShowTheScreenAtSixteenByTen)
 
 TEST(ScreenLayout, PrescaleMakesEachPixelAtLeastAsLargeAsShown)
 {
-    EXPECT_EQ(real_pc::prescaleFactor(320, 960), 3);
-    EXPECT_EQ(real_pc::prescaleFactor(200, 720), 4);
-    EXPECT_EQ(real_pc::prescaleFactor(200, 600), 3);
-    EXPECT_EQ(real_pc::prescaleFactor(320, 320), 1);
-    EXPECT_EQ(real_pc::prescaleFactor(320, 100), 1);
+    EXPECT_EQ(desktop::prescaleFactor(320, 960), 3);
+    EXPECT_EQ(desktop::prescaleFactor(200, 720), 4);
+    EXPECT_EQ(desktop::prescaleFactor(200, 600), 3);
+    EXPECT_EQ(desktop::prescaleFactor(320, 320), 1);
+    EXPECT_EQ(desktop::prescaleFactor(320, 100), 1);
 }
 
-std::vector<AxisSample> samples(int source, int shown)
+std::vector<desktop::AxisSample> samples(int source, int shown)
 {
-    std::vector<AxisSample> out(static_cast<size_t>(shown));
-    real_pc::sampleAxis(source, shown, out.data());
+    std::vector<desktop::AxisSample> out(static_cast<size_t>(shown));
+    desktop::sampleAxis(source, shown, out.data());
     return out;
 }
 
 TEST(ScreenLayout, WholeNumberScaleIsPureReplication)
 {
-    const std::vector<AxisSample> columns = samples(320, 960);
+    const std::vector<desktop::AxisSample> columns = samples(320, 960);
     for (int x = 0; x < 960; ++x) {
-        EXPECT_EQ(columns[x],
-                  (AxisSample{static_cast<uint16_t>(x / 3), static_cast<uint16_t>(x / 3), 0}))
+        EXPECT_EQ(columns[x], (desktop::AxisSample{static_cast<uint16_t>(x / 3),
+                                                   static_cast<uint16_t>(x / 3), 0}))
             << "column " << x;
     }
 }
@@ -79,11 +79,11 @@ TEST(ScreenLayout, WholeNumberScaleIsPureReplication)
 // in order, and only seams between two neighbours are blended.
 TEST(ScreenLayout, FractionalScaleBlendsOnlyTheSeams)
 {
-    const std::vector<AxisSample> rows = samples(200, 720);
+    const std::vector<desktop::AxisSample> rows = samples(200, 720);
     std::vector<int> pureRows(200, 0);
     int blended = 0;
     for (int y = 0; y < 720; ++y) {
-        const AxisSample& row = rows[y];
+        const desktop::AxisSample& row = rows[y];
         ASSERT_LT(row.first, 200);
         if (y > 0) {
             EXPECT_GE(row.first, rows[y - 1].first) << "row " << y;
@@ -94,7 +94,7 @@ TEST(ScreenLayout, FractionalScaleBlendsOnlyTheSeams)
         } else {
             ++blended;
             EXPECT_EQ(row.second, row.first + 1) << "row " << y;
-            EXPECT_LT(row.weightOfSecond, real_pc::kWeightOne);
+            EXPECT_LT(row.weightOfSecond, desktop::kWeightOne);
         }
     }
     for (int source = 0; source < 200; ++source) {
@@ -107,10 +107,10 @@ TEST(ScreenLayout, FractionalScaleBlendsOnlyTheSeams)
 
 TEST(SoftwareScaler, BlendKeepsChannelsApart)
 {
-    EXPECT_EQ(real_pc::blendPixels(0x12345678u, 0x9ABCDEF0u, 0), 0x12345678u);
-    EXPECT_EQ(real_pc::blendPixels(0x12345678u, 0x9ABCDEF0u, 256), 0x9ABCDEF0u);
-    EXPECT_EQ(real_pc::blendPixels(0x00FF0000u, 0x000000FFu, 128), 0x007F007Fu);
-    EXPECT_EQ(real_pc::blendPixels(0xFF000000u, 0x00FFFFFFu, 64), 0xBF3F3F3Fu);
+    EXPECT_EQ(desktop::blendPixels(0x12345678u, 0x9ABCDEF0u, 0), 0x12345678u);
+    EXPECT_EQ(desktop::blendPixels(0x12345678u, 0x9ABCDEF0u, 256), 0x9ABCDEF0u);
+    EXPECT_EQ(desktop::blendPixels(0x00FF0000u, 0x000000FFu, 128), 0x007F007Fu);
+    EXPECT_EQ(desktop::blendPixels(0xFF000000u, 0x00FFFFFFu, 64), 0xBF3F3F3Fu);
 }
 
 // The vector form of a seam row must give what the per-pixel blend gives,
@@ -129,9 +129,9 @@ TEST(SoftwareScaler, RowBlendMatchesThePixelBlend)
     for (uint32_t weight : {1u, 77u, 128u, 255u}) {
         for (int width : {1, 3, 4, 5, 8, 37}) {
             std::vector<uint32_t> out(static_cast<size_t>(width));
-            real_pc::blendRows(upper.data(), lower.data(), weight, width, out.data());
+            desktop::blendRows(upper.data(), lower.data(), weight, width, out.data());
             for (int x = 0; x < width; ++x) {
-                ASSERT_EQ(out[x], real_pc::blendPixels(upper[x], lower[x], weight))
+                ASSERT_EQ(out[x], desktop::blendPixels(upper[x], lower[x], weight))
                     << "weight " << weight << " width " << width << " x " << x;
             }
         }
@@ -142,10 +142,10 @@ TEST(SoftwareScaler, RowBlendMatchesThePixelBlend)
 TEST(SoftwareScaler, ColumnRunsCoverEveryColumnOnce)
 {
     for (int shown : {320, 960, 1000, 1440, 200}) {
-        std::vector<AxisSample> columns(static_cast<size_t>(shown));
-        real_pc::sampleAxis(320, shown, columns.data());
-        std::vector<real_pc::ColumnRun> runs(columns.size());
-        const int count = real_pc::columnRunsOf(columns.data(), shown, runs.data());
+        std::vector<desktop::AxisSample> columns(static_cast<size_t>(shown));
+        desktop::sampleAxis(320, shown, columns.data());
+        std::vector<desktop::ColumnRun> runs(columns.size());
+        const int count = desktop::columnRunsOf(columns.data(), shown, runs.data());
         int x = 0;
         for (int i = 0; i < count; ++i) {
             for (int n = 0; n < runs[i].length; ++n, ++x) {
@@ -179,12 +179,12 @@ struct ScaledPicture {
         for (uint32_t i = 0; i < 256; ++i) {
             colours[i] = 0xFF000000u | (i << 16) | ((255 - i) << 8) | ((i * 37) & 0xFF);
         }
-        real_pc::ScaleLayout layout;
+        desktop::ScaleLayout layout;
         layout.make(sw, sh, w, h);
-        real_pc::ScaleJob job = layout.job(target.data(), pitch);
+        desktop::ScaleJob job = layout.job(target.data(), pitch);
         job.indexed = indexed.data();
         job.colours = colours.data();
-        real_pc::scaleIndexedPicture(job);
+        desktop::scaleIndexedPicture(job);
     }
 
     uint32_t colourOf(int x, int y) const
@@ -231,8 +231,8 @@ TEST(SoftwareScaler, WholeNumberScaleGivesSharpBlocks)
 TEST(SoftwareScaler, FractionalScaleIsExactAwayFromTheSeams)
 {
     const ScaledPicture picture(16, 10, 48, 36);
-    std::vector<AxisSample> rows(36);
-    real_pc::sampleAxis(10, 36, rows.data());
+    std::vector<desktop::AxisSample> rows(36);
+    desktop::sampleAxis(10, 36, rows.data());
     for (int y = 0; y < 36; ++y) {
         for (int x = 0; x < 48; ++x) {
             const uint32_t upper = picture.colourOf(x / 3, rows[y].first);
@@ -258,7 +258,7 @@ TEST(SoftwareScaler, FractionalScaleIsExactAwayFromTheSeams)
 
 namespace {
 
-using real_pc::ChangedSpan;
+using desktop::ChangedSpan;
 
 // Widening a line by whole blocks, every width the windows give and the
 // ones either side, tail included: each colour repeated, nothing beyond.
@@ -273,8 +273,8 @@ TEST(SoftwareScaler, WidenedLineRepeatsEachColour)
             // Aligned and not, so that both kinds of store are used.
             for (int offset : {0, 1}) {
                 std::vector<uint32_t> out(static_cast<size_t>(count * width + 8), 0xDEADBEEFu);
-                real_pc::widenLine(line.data(), count, width, out.data() + offset);
-                real_pc::finishStores();
+                desktop::widenLine(line.data(), count, width, out.data() + offset);
+                desktop::finishStores();
                 for (size_t i = 0; i < out.size(); ++i) {
                     const int x = static_cast<int>(i) - offset;
                     const uint32_t expected = x >= 0 && x < count * width
@@ -321,19 +321,19 @@ TEST(FrameChanges, SpansCoverNewPixelsAndNewColoursOnly)
     after.colours[99] ^= 0x00FF00u;
 
     static real_pc::FrameChanges changes;
-    ChangedSpan spans[kHeight];
+    desktop::ChangedSpan spans[kHeight];
     changes.forget();
     changes.find(before.pixels.data(), kWidth, kHeight, before.colours, spans);
-    for (const ChangedSpan& span : spans) {
-        EXPECT_EQ(span, (ChangedSpan{0, kWidth})) << "a first frame changes in full";
+    for (const desktop::ChangedSpan& span : spans) {
+        EXPECT_EQ(span, (desktop::ChangedSpan{0, kWidth})) << "a first frame changes in full";
     }
     changes.find(after.pixels.data(), kWidth, kHeight, after.colours, spans);
     EXPECT_TRUE(spans[0].empty());
-    EXPECT_EQ(spans[1], (ChangedSpan{5, 6}));
-    EXPECT_EQ(spans[2], (ChangedSpan{3, 9}));
+    EXPECT_EQ(spans[1], (desktop::ChangedSpan{5, 6}));
+    EXPECT_EQ(spans[2], (desktop::ChangedSpan{3, 9}));
     EXPECT_TRUE(spans[3].empty());
     changes.find(after.pixels.data(), kWidth, kHeight, after.colours, spans);
-    for (const ChangedSpan& span : spans) {
+    for (const desktop::ChangedSpan& span : spans) {
         EXPECT_TRUE(span.empty()) << "the same frame again changes nothing";
     }
     // A row whose pixels changed takes its new colours with it: colour 30
@@ -341,10 +341,10 @@ TEST(FrameChanges, SpansCoverNewPixelsAndNewColoursOnly)
     Frame later = after;
     later.pixels[0] = 30;
     changes.find(later.pixels.data(), kWidth, kHeight, later.colours, spans);
-    EXPECT_EQ(spans[0], (ChangedSpan{0, 1}));
+    EXPECT_EQ(spans[0], (desktop::ChangedSpan{0, 1}));
     later.colours[30] ^= 0xFFu;
     changes.find(later.pixels.data(), kWidth, kHeight, later.colours, spans);
-    EXPECT_EQ(spans[0], (ChangedSpan{0, 1}));
+    EXPECT_EQ(spans[0], (desktop::ChangedSpan{0, 1}));
     EXPECT_TRUE(spans[1].empty());
 }
 
@@ -368,13 +368,13 @@ TEST(SoftwareScaler, DrawingOnlyTheChangesGivesTheWholeNextFrame)
                                         << c.shownWidth << "x" << c.shownHeight);
         const int pitch = c.shownWidth + 3;
         const size_t size = static_cast<size_t>(pitch) * c.shownHeight;
-        real_pc::ScaleLayout layout;
+        desktop::ScaleLayout layout;
         layout.make(c.sourceWidth, c.sourceHeight, c.shownWidth, c.shownHeight);
         auto drawWhole = [&](const Frame& frame, std::vector<uint32_t>& target) {
-            real_pc::ScaleJob job = layout.job(target.data(), pitch);
+            desktop::ScaleJob job = layout.job(target.data(), pitch);
             job.indexed = frame.pixels.data();
             job.colours = frame.colours;
-            real_pc::scaleIndexedPicture(job);
+            desktop::scaleIndexedPicture(job);
         };
 
         // A stripe of colour 200 in rows 100..109, which no other pixel
@@ -396,21 +396,21 @@ TEST(SoftwareScaler, DrawingOnlyTheChangesGivesTheWholeNextFrame)
         drawWhole(second, wholeSecond);
 
         std::vector<uint32_t> window = wholeFirst;
-        std::vector<ChangedSpan> spans(static_cast<size_t>(c.sourceHeight));
+        std::vector<desktop::ChangedSpan> spans(static_cast<size_t>(c.sourceHeight));
         changes.forget();
         changes.find(first.pixels.data(), c.sourceWidth, c.sourceHeight, first.colours,
                      spans.data());
         changes.find(second.pixels.data(), c.sourceWidth, c.sourceHeight, second.colours,
                      spans.data());
-        real_pc::ScaleJob job = layout.job(window.data(), pitch);
+        desktop::ScaleJob job = layout.job(window.data(), pitch);
         job.indexed = second.pixels.data();
         job.colours = second.colours;
         job.sourceSpans = spans.data();
-        real_pc::scaleIndexedPicture(job);
+        desktop::scaleIndexedPicture(job);
         ASSERT_EQ(window, wholeSecond);
 
-        real_pc::ShownRect bands[8];
-        const int count = real_pc::drawnBands(job, bands, 8);
+        desktop::ShownRect bands[8];
+        const int count = desktop::drawnBands(job, bands, 8);
         ASSERT_GT(count, 0);
         size_t differing = 0;
         for (int y = 0; y < c.shownHeight; ++y) {
@@ -422,7 +422,7 @@ TEST(SoftwareScaler, DrawingOnlyTheChangesGivesTheWholeNextFrame)
                 ++differing;
                 bool sent = false;
                 for (int i = 0; i < count; ++i) {
-                    const real_pc::ShownRect& band = bands[i];
+                    const desktop::ShownRect& band = bands[i];
                     sent = sent || (x >= band.x && x < band.x + band.width && y >= band.y &&
                                     y < band.y + band.height);
                 }
@@ -443,20 +443,20 @@ TEST(SoftwareScaler, DrawingOnlyTheChangesGivesTheWholeNextFrame)
 // allowed the last band grows round the rest.
 TEST(SoftwareScaler, BandsJoinConsecutiveRowsUpToTheMostAllowed)
 {
-    real_pc::ScaleLayout layout;
+    desktop::ScaleLayout layout;
     layout.make(8, 8, 16, 16);
     std::vector<uint32_t> target(256);
-    ChangedSpan spans[8] = {{0, 2}, {1, 3}, {}, {}, {6, 8}, {}, {4, 5}, {}};
-    real_pc::ScaleJob job = layout.job(target.data(), 16);
+    desktop::ChangedSpan spans[8] = {{0, 2}, {1, 3}, {}, {}, {6, 8}, {}, {4, 5}, {}};
+    desktop::ScaleJob job = layout.job(target.data(), 16);
     job.sourceSpans = spans;
 
-    real_pc::ShownRect bands[3];
-    ASSERT_EQ(real_pc::drawnBands(job, bands, 3), 3);
-    EXPECT_EQ(bands[0], (real_pc::ShownRect{0, 0, 6, 4}));
-    EXPECT_EQ(bands[1], (real_pc::ShownRect{12, 8, 4, 2}));
-    EXPECT_EQ(bands[2], (real_pc::ShownRect{8, 12, 2, 2}));
-    ASSERT_EQ(real_pc::drawnBands(job, bands, 2), 2);
-    EXPECT_EQ(bands[1], (real_pc::ShownRect{8, 8, 8, 6}));
+    desktop::ShownRect bands[3];
+    ASSERT_EQ(desktop::drawnBands(job, bands, 3), 3);
+    EXPECT_EQ(bands[0], (desktop::ShownRect{0, 0, 6, 4}));
+    EXPECT_EQ(bands[1], (desktop::ShownRect{12, 8, 4, 2}));
+    EXPECT_EQ(bands[2], (desktop::ShownRect{8, 12, 2, 2}));
+    ASSERT_EQ(desktop::drawnBands(job, bands, 2), 2);
+    EXPECT_EQ(bands[1], (desktop::ShownRect{8, 8, 8, 6}));
 }
 
 } // namespace

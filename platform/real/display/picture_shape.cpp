@@ -3,16 +3,16 @@
 namespace real_pc {
 namespace {
 
-PictureShape shape = kMonitorShape;
+desktop::PictureShape shape = desktop::kMonitorShape;
 
 } // namespace
 
-void setShownPictureShape(PictureShape chosen)
+void setShownPictureShape(desktop::PictureShape chosen)
 {
     shape = chosen;
 }
 
-PictureShape shownPictureShape()
+desktop::PictureShape shownPictureShape()
 {
     return shape;
 }

@@ -3,11 +3,11 @@
 // picture out.
 #pragma once
 
-#include "platform/real/display/screen_layout.h"
+#include "platform/desktop/screen_layout.h"
 
 namespace real_pc {
 
-void setShownPictureShape(PictureShape shape);
-PictureShape shownPictureShape();
+void setShownPictureShape(desktop::PictureShape shape);
+desktop::PictureShape shownPictureShape();
 
 } // namespace real_pc

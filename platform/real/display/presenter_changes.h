@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/desktop/software_scaler.h"
 #include "platform/real/display/frame_exchange.h"
-#include "platform/real/display/software_scaler.h"
 
 namespace real_pc {
 
@@ -19,7 +19,7 @@ class FrameChanges {
     // the next; spans gets height entries. After forget() (or the first
     // time, or a new frame size), every row is changed in full.
     void find(const uint8_t* indexed, int width, int height, const uint32_t* colours,
-              ChangedSpan* spans)
+              desktop::ChangedSpan* spans)
     {
         if (!valid_ || width != width_ || height != height_) {
             width_ = width;
@@ -28,7 +28,7 @@ class FrameChanges {
                 const uint8_t* row = indexed + static_cast<size_t>(y) * width;
                 std::memcpy(previousIndexed_ + static_cast<size_t>(y) * width, row, width);
                 noteColoursUsed(y, row);
-                spans[y] = ChangedSpan{0, static_cast<uint16_t>(width)};
+                spans[y] = desktop::ChangedSpan{0, static_cast<uint16_t>(width)};
             }
             std::memcpy(previousColours_, colours, sizeof previousColours_);
             valid_ = true;
@@ -50,7 +50,7 @@ class FrameChanges {
             if (!pixelsChanged &&
                 ((used[0] & changedColours[0]) | (used[1] & changedColours[1]) |
                  (used[2] & changedColours[2]) | (used[3] & changedColours[3])) == 0) {
-                spans[y] = ChangedSpan{};
+                spans[y] = desktop::ChangedSpan{};
                 continue;
             }
             auto differs = [&](int x) { return row[x] != previous[x] || colourChanged[row[x]]; };
@@ -62,7 +62,7 @@ class FrameChanges {
             while (to > from && !differs(to - 1)) {
                 --to;
             }
-            spans[y] = ChangedSpan{static_cast<uint16_t>(from), static_cast<uint16_t>(to)};
+            spans[y] = desktop::ChangedSpan{static_cast<uint16_t>(from), static_cast<uint16_t>(to)};
             if (pixelsChanged) {
                 std::memcpy(previous, row, width);
                 noteColoursUsed(y, row);

@@ -9,11 +9,11 @@
 #include <memory>
 #include <unistd.h>
 
+#include "platform/desktop/screen_layout.h"
 #include "platform/pictures/colour_widening.h"
 #include "platform/real/display/picture_shape.h"
 #include "platform/real/display/presenter.h"
 #include "platform/real/display/presenter_frame_count.h"
-#include "platform/real/display/screen_layout.h"
 
 namespace real_pc {
 namespace {
@@ -164,7 +164,7 @@ class HardwarePresenter final : public Presenter {
         int outputWidth = 0;
         int outputHeight = 0;
         SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-        rect_ = fitShape(outputWidth, outputHeight, shownPictureShape());
+        rect_ = desktop::fitShape(outputWidth, outputHeight, shownPictureShape());
         if (rect_.width == 0 || width == 0 || height == 0) {
             return false;
         }
@@ -172,8 +172,8 @@ class HardwarePresenter final : public Presenter {
                                     SDL_TEXTUREACCESS_STREAMING, width, height);
         prescaled_ =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                              width * prescaleFactor(width, rect_.width),
-                              height * prescaleFactor(height, rect_.height));
+                              width * desktop::prescaleFactor(width, rect_.width),
+                              height * desktop::prescaleFactor(height, rect_.height));
         if (source_ == nullptr || prescaled_ == nullptr) {
             destroyTextures();
             return false;
@@ -191,7 +191,7 @@ class HardwarePresenter final : public Presenter {
     bool layoutValid_ = false;
     int sourceWidth_ = 0;
     int sourceHeight_ = 0;
-    ShownRect rect_;
+    desktop::ShownRect rect_;
     uint32_t argb_[256] = {};
     PresenterFrameCount count_;
 };

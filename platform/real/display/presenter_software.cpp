@@ -7,13 +7,13 @@
 
 #include <memory>
 
+#include "platform/desktop/screen_layout.h"
+#include "platform/desktop/software_scaler.h"
 #include "platform/pictures/colour_widening.h"
 #include "platform/real/display/picture_shape.h"
 #include "platform/real/display/presenter.h"
 #include "platform/real/display/presenter_changes.h"
 #include "platform/real/display/presenter_frame_count.h"
-#include "platform/real/display/screen_layout.h"
-#include "platform/real/display/software_scaler.h"
 
 namespace real_pc {
 namespace {
@@ -61,10 +61,10 @@ class SoftwarePresenter final : public Presenter {
             changes_.forget();
             return;
         }
-        ScaleJob job = jobFor(target);
+        desktop::ScaleJob job = jobFor(target);
         job.indexed = frame.pixels;
         job.colours = mapped_;
-        scaleIndexedPicture(job);
+        desktop::scaleIndexedPicture(job);
         if (SDL_MUSTLOCK(target)) {
             SDL_UnlockSurface(target);
         }
@@ -90,12 +90,12 @@ class SoftwarePresenter final : public Presenter {
     void windowResized() override { layoutValid_ = false; }
 
   private:
-    ScaleJob jobFor(SDL_Surface* target)
+    desktop::ScaleJob jobFor(SDL_Surface* target)
     {
         const int pitch = target->pitch / 4;
-        ScaleJob job = layout_.job(static_cast<uint32_t*>(target->pixels) +
-                                       static_cast<size_t>(rect_.y) * pitch + rect_.x,
-                                   pitch);
+        desktop::ScaleJob job = layout_.job(static_cast<uint32_t*>(target->pixels) +
+                                                static_cast<size_t>(rect_.y) * pitch + rect_.x,
+                                            pitch);
         job.sourceSpans = spans_;
         return job;
     }
@@ -103,9 +103,9 @@ class SoftwarePresenter final : public Presenter {
     // The rectangles of the window that were drawn this time.
     int changedBands(SDL_Rect (&bands)[kMostBands])
     {
-        ShownRect drawn[kMostBands];
+        desktop::ShownRect drawn[kMostBands];
         const int count =
-            drawnBands(jobFor(shadow_ != nullptr ? shadow_ : surface_), drawn, kMostBands);
+            desktop::drawnBands(jobFor(shadow_ != nullptr ? shadow_ : surface_), drawn, kMostBands);
         for (int i = 0; i < count; ++i) {
             bands[i] = SDL_Rect{rect_.x + drawn[i].x, rect_.y + drawn[i].y, drawn[i].width,
                                 drawn[i].height};
@@ -163,7 +163,7 @@ class SoftwarePresenter final : public Presenter {
             }
         }
         SDL_Surface* target = shadow_ != nullptr ? shadow_ : surface_;
-        rect_ = fitShape(target->w, target->h, shownPictureShape());
+        rect_ = desktop::fitShape(target->w, target->h, shownPictureShape());
         if (rect_.width == 0) {
             return false;
         }
@@ -181,15 +181,15 @@ class SoftwarePresenter final : public Presenter {
     bool wholeWindowChanged_ = false;
     int sourceWidth_ = 0;
     int sourceHeight_ = 0;
-    ShownRect rect_;
-    ScaleLayout layout_;
+    desktop::ShownRect rect_;
+    desktop::ScaleLayout layout_;
     uint32_t mapped_[256] = {};
 
     PresenterFrameCount count_;
 
     // What changed since the frame shown last.
     FrameChanges changes_;
-    ChangedSpan spans_[ShownFrame::kMaxHeight] = {};
+    desktop::ChangedSpan spans_[ShownFrame::kMaxHeight] = {};
 };
 
 } // namespace

@@ -303,14 +303,14 @@ bool failedFor(const char* what)
 
 // The presenter the options ask for, on the window, which it may make anew;
 // false, with SDL's error saying why, when it cannot draw there.
-bool choosePresenter(PresenterChoice choice)
+bool choosePresenter(desktop::PresenterChoice choice)
 {
-    if (choice != PresenterChoice::software) {
-        presenter = makeHardwarePresenter(window, choice == PresenterChoice::hardware);
+    if (choice != desktop::PresenterChoice::software) {
+        presenter = makeHardwarePresenter(window, choice == desktop::PresenterChoice::hardware);
         if (presenter != nullptr) {
             return true;
         }
-        if (choice == PresenterChoice::hardware) {
+        if (choice == desktop::PresenterChoice::hardware) {
             return failedFor("no renderer through the graphics hardware");
         }
         // GL emulated in software would cost many times what scaling the
@@ -384,7 +384,7 @@ int scaleThatFits(int scale, int unitHeight)
     return fits;
 }
 
-bool windowOpen(const RealPcOptions& options)
+bool windowOpen(const desktop::PcOptions& options)
 {
     windowThread = std::this_thread::get_id();
     const int unitHeight = options.squarePixels ? kSquarePixelUnitHeight : kMonitorUnitHeight;
@@ -393,7 +393,8 @@ bool windowOpen(const RealPcOptions& options)
     openHeight = unitHeight * scale;
     fullScreen = options.fullScreen;
     screenshotsSaveIn(options.screenshotFolder);
-    setShownPictureShape(options.squarePixels ? kSquarePixelShape : kMonitorShape);
+    setShownPictureShape(options.squarePixels ? desktop::kSquarePixelShape
+                                              : desktop::kMonitorShape);
     requestEventType = SDL_RegisterEvents(1);
     if (requestEventType == static_cast<Uint32>(-1)) {
         return false;

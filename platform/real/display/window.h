@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/desktop/pc_options.h"
 #include "platform/real/display/frame_exchange.h"
-#include "platform/real/real_pc_options.h"
 
 namespace real_pc {
 
@@ -20,7 +20,7 @@ void preferRealDisplays();
 // the options' size and shape, and chooses how to draw into it. It goes full
 // screen when first shown if the options ask for that. False when there is
 // no window to be had (SDL_GetError says why).
-bool windowOpen(const RealPcOptions& options);
+bool windowOpen(const desktop::PcOptions& options);
 
 // The main thread, for the rest of the run: window events and presenting.
 // The run ends inside it, when the program stops.

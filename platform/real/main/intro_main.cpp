@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include "platform/desktop/pc_options.h"
 #include "platform/real/display/window.h"
 #include "platform/real/real_machine.h"
-#include "platform/real/real_pc_options.h"
 #include "platform/real/terminal/standard_descriptors.h"
 
 int main(int argc, char** argv)
@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     real_pc::standardDescriptorsMakeSafe();
     // The PC's own options, before anything starts: --help and --version
     // end here, and so does a wrong one.
-    const real_pc::RealPcOptions options = real_pc::readRealPcOptionsOrExit(argc, argv);
+    const desktop::PcOptions options = desktop::readPcOptionsOrExit(argc, argv);
     // The terminal's own handlers restore it on every signal; SDL's would
     // turn Ctrl-C from outside into a quit event instead.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

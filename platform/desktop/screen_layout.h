@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-namespace real_pc {
+namespace desktop {
 
 struct ShownRect {
     int x = 0;
@@ -125,4 +125,4 @@ constexpr void sampleAxis(int sourceSize, int shownSize, AxisSample* samples)
     }
 }
 
-} // namespace real_pc
+} // namespace desktop

@@ -1,5 +1,5 @@
-// The real PC's own options. The intro takes no arguments; the PC it runs on
-// does, for its window: how large, whether full screen, the shape of a
+// The desktop PCs' own options. The intro takes no arguments; the PC it runs
+// on does, for its window: how large, whether full screen, the shape of a
 // pixel, and what draws it. Read once by main() before anything starts.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include "platform/machine/presenting_schedule.h"
 #include "platform/machine/rate_text.h"
 
-namespace real_pc {
+namespace desktop {
 
 inline constexpr std::string_view kIntroVersion = "2.0";
 
@@ -24,7 +24,7 @@ inline constexpr int kLargestScale = 16;
 // more than a core; either one by name, whatever is underneath.
 enum class PresenterChoice { automatic, hardware, software };
 
-struct RealPcOptions {
+struct PcOptions {
     bool fullScreen = false;
     int scale = kDefaultScale;
     // Each pixel as wide as tall, the 320x200 screen at 16:10, instead of
@@ -56,7 +56,7 @@ inline constexpr int kCannotWriteExitCode = 73;
 
 struct ParsedOptions {
     OptionsOutcome outcome = OptionsOutcome::run;
-    RealPcOptions options;
+    PcOptions options;
     // For a usage error: what was wrong, for the line before the usage.
     std::string_view problem;
     std::string_view argument;
@@ -183,7 +183,7 @@ constexpr ParsedOptions valueMissing(std::string_view problem, std::string_view 
 // The options of a command line (argv[0] is the program). --help and
 // --version win over everything after them; the first wrong argument ends
 // the reading.
-constexpr ParsedOptions parseRealPcOptions(int argc, const char* const* argv)
+constexpr ParsedOptions parsePcOptions(int argc, const char* const* argv)
 {
     using namespace options_detail;
     ParsedOptions parsed;
@@ -260,6 +260,11 @@ inline std::string usageErrorLine(const ParsedOptions& parsed)
 // main(), first of all: the options to run with. --help and --version print
 // to standard output and end the process with 0; a wrong argument prints
 // its problem and the usage line to standard error and ends it with 64.
-RealPcOptions readRealPcOptionsOrExit(int argc, const char* const* argv);
+PcOptions readPcOptionsOrExit(int argc, const char* const* argv);
 
-} // namespace real_pc
+// Each desktop PC: the lines --help adds on the display it finds, and
+// whether standard output was closed when the process started.
+std::string displayRateHelpLines();
+bool standardOutputWasClosed();
+
+} // namespace desktop

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-namespace real_pc {
+namespace desktop {
 
 class MachineClock {
   public:
@@ -86,4 +86,4 @@ class MachineClock {
     uint64_t lastRead_ = 0;
 };
 
-} // namespace real_pc
+} // namespace desktop

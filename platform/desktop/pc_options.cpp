@@ -1,16 +1,13 @@
 // What main() does with the command line: the run's options, or the help,
 // the version or a usage error printed and the process ended.
-#include "platform/real/real_pc_options.h"
+#include "platform/desktop/pc_options.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/real/display/display_rate.h"
-#include "platform/real/terminal/standard_descriptors.h"
-
-namespace real_pc {
+namespace desktop {
 
 namespace {
 
@@ -32,9 +29,9 @@ namespace {
 
 } // namespace
 
-RealPcOptions readRealPcOptionsOrExit(int argc, const char* const* argv)
+PcOptions readPcOptionsOrExit(int argc, const char* const* argv)
 {
-    const ParsedOptions parsed = parseRealPcOptions(argc, argv);
+    const ParsedOptions parsed = parsePcOptions(argc, argv);
     switch (parsed.outcome) {
     case OptionsOutcome::run:
         return parsed.options;
@@ -54,4 +51,4 @@ RealPcOptions readRealPcOptionsOrExit(int argc, const char* const* argv)
     std::exit(kUsageErrorExitCode);
 }
 
-} // namespace real_pc
+} // namespace desktop

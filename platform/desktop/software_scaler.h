@@ -17,9 +17,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/real/display/screen_layout.h"
+#include "platform/desktop/screen_layout.h"
 
-namespace real_pc {
+namespace desktop {
 
 // a and b hold four 8-bit channels each; weightOfB is 0..256.
 constexpr uint32_t blendPixels(uint32_t a, uint32_t b, uint32_t weightOfB)
@@ -436,4 +436,4 @@ inline void scaleIndexedPicture(const ScaleJob& job)
     finishStores();
 }
 
-} // namespace real_pc
+} // namespace desktop
