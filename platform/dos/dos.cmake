@@ -12,13 +12,14 @@ file(MAKE_DIRECTORY ${DOS_OBJECT_DIR} ${DOS_RUN_DIR})
 set(DOS_CXX_FLAGS -std=c++20 -m16 -march=i386 -mno-80387 -ffreestanding -fno-exceptions -fno-rtti
     -nostdlib -fno-pie -fno-pic -fno-asynchronous-unwind-tables -fno-stack-protector
     -fno-threadsafe-statics -fno-delete-null-pointer-checks -O2 -funroll-loops -Wall -Wextra
-    -include ${DOS_DIR}/inline_pc.h)
+    -ffunction-sections -fdata-sections -include ${DOS_DIR}/inline_pc.h)
 if(INTRO_WERROR)
     list(APPEND DOS_CXX_FLAGS -Werror)
 endif()
 
 find_program(NASM_PROGRAM nasm)
 find_program(OBJDUMP_PROGRAM objdump)
+find_program(OBJCOPY_PROGRAM objcopy)
 # A compiler that cannot make 16-bit code, or lacks the 32-bit headers that
 # -m16 uses, fails on the one part that includes a standard header beyond
 # <cstdint>.
@@ -32,8 +33,8 @@ set(DOS_MISSING "")
 if(NOT NASM_PROGRAM)
     string(APPEND DOS_MISSING " nasm")
 endif()
-if(NOT OBJDUMP_PROGRAM)
-    string(APPEND DOS_MISSING " objdump (binutils)")
+if(NOT OBJDUMP_PROGRAM OR NOT OBJCOPY_PROGRAM)
+    string(APPEND DOS_MISSING " objdump and objcopy (binutils)")
 endif()
 if(NOT DOS_COMPILER_PROBE EQUAL 0)
     string(APPEND DOS_MISSING " a g++ that builds -m16 code (Debian: g++-multilib)")
@@ -73,14 +74,27 @@ endfunction()
 
 # The image is linked beside the objects and goes to run-dos/ only once it
 # holds no coprocessor instruction, so that a build that adds one fails and
-# keeps failing.
+# keeps failing. Each function and table has a section of its own, and the
+# linker keeps only what the start-up code reaches: of the software floats,
+# which stand ready for every float operation g++ may call, the intro calls
+# few.
+# The ELF is never loaded, so the linker's warning about a segment that is
+# both written and run says nothing here; older linkers lack the switch.
+execute_process(COMMAND ld --help OUTPUT_VARIABLE DOS_LD_HELP ERROR_QUIET)
+set(DOS_LD_QUIET "")
+if(DOS_LD_HELP MATCHES "--no-warn-rwx-segments")
+    set(DOS_LD_QUIET --no-warn-rwx-segments)
+endif()
+
 function(dos_program name)
     set(image ${DOS_RUN_DIR}/${name})
     set(linked ${DOS_OBJECT_DIR}/${name})
     add_custom_command(
         OUTPUT ${image}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${DOS_RUN_DIR}
-        COMMAND ld -m elf_i386 -T ${DOS_DIR}/intro.ld -Map=${linked}.map -o ${linked} ${ARGN}
+        COMMAND ld -m elf_i386 -T ${DOS_DIR}/intro.ld --gc-sections ${DOS_LD_QUIET}
+                -Map=${linked}.map -o ${linked}.elf ${ARGN}
+        COMMAND ${OBJCOPY_PROGRAM} -O binary ${linked}.elf ${linked}
         COMMAND ${CMAKE_COMMAND} -DIMAGE=${linked} -DMAP=${linked}.map -DOBJDUMP=${OBJDUMP_PROGRAM}
                 -P ${DOS_DIR}/check_no_x87.cmake
         COMMAND ${CMAKE_COMMAND} -E copy ${linked} ${image}

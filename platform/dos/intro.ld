@@ -1,7 +1,8 @@
 /* A .COM: one flat image loaded at offset 100h, the start-up code first. The
    .bss follows the file's end and is zeroed by the start-up code; the stack
-   grows down from the top of the 64 KB segment. */
-OUTPUT_FORMAT(binary)
+   grows down from the top of the 64 KB segment. It is linked as ELF, where
+   the linker can drop the sections that the entry does not reach, and the
+   flat image is copied out of it. */
 ENTRY(_start)
 
 SECTIONS
