@@ -1,6 +1,8 @@
 // The DOS PC's software floats against this machine's own: every result bit
 // for bit as its processor rounds, over the values the intro computes,
-// the edges of the formats and a million random operands.
+// the edges of the formats and a million random operands; and every
+// comparison as the processor decides it, also through the routines that
+// g++ calls for a comparison on the DOS PC.
 #include "platform/dos/soft_float.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,27 @@
 #include <limits>
 #include <random>
 #include <vector>
+
+// The comparison routines of platform/dos/float_routines.cpp, by the rules of
+// g++'s support library: the relation holds when the result stands to 0 as
+// the relation's name says (__ltsf2 below 0, __gesf2 at or above it, __eqsf2
+// at 0, __nesf2 away from it), and __unordsf2 is non-zero for a NaN.
+extern "C" {
+int __ltsf2(float, float);
+int __lesf2(float, float);
+int __gtsf2(float, float);
+int __gesf2(float, float);
+int __eqsf2(float, float);
+int __nesf2(float, float);
+int __unordsf2(float, float);
+int __ltdf2(double, double);
+int __ledf2(double, double);
+int __gtdf2(double, double);
+int __gedf2(double, double);
+int __eqdf2(double, double);
+int __nedf2(double, double);
+int __unorddf2(double, double);
+}
 
 namespace {
 
@@ -147,6 +170,109 @@ TEST(SoftFloat, ComparisonsOrderAsTheProcessor)
                 << std::hexfloat << a << " and " << b;
         }
     }
+}
+
+// One format's comparison routines, as g++ reaches them.
+template <typename T> struct ComparisonRoutines {
+    int (*compare)(decltype(bits(T{})), decltype(bits(T{})));
+    int (*less)(T, T);
+    int (*lessOrEqual)(T, T);
+    int (*greater)(T, T);
+    int (*greaterOrEqual)(T, T);
+    int (*equal)(T, T);
+    int (*notEqual)(T, T);
+    int (*unordered)(T, T);
+};
+
+template <typename T> struct ComparisonRow {
+    const char* what;
+    T a;
+    T b;
+};
+
+template <typename T> T fromBits(decltype(bits(T{})) pattern)
+{
+    return std::bit_cast<T>(pattern);
+}
+
+// The formats' edges, each pair compared both ways round: the signed zeros,
+// the subnormals and their border with the normal numbers, equal values and
+// neighbours, the infinities, and NaNs of either sign, quiet and signalling,
+// down to the one just above infinity.
+template <typename T> std::vector<ComparisonRow<T>> comparisonEdges()
+{
+    using limits = std::numeric_limits<T>;
+    using Bits = decltype(bits(T{}));
+    const T tiny = limits::denorm_min();
+    const T largestSubnormal = limits::min() - tiny;
+    const T infinity = limits::infinity();
+    const T nan = limits::quiet_NaN();
+    const T nanAboveInfinity = fromBits<T>(bits(infinity) + 1);
+    const T widestNan = fromBits<T>(static_cast<Bits>(~Bits{0} >> 1));
+    return {
+        {"+0 and -0", T{0}, -T{0}},
+        {"-0 and -0", -T{0}, -T{0}},
+        {"+0 and the smallest subnormal", T{0}, tiny},
+        {"-0 and the smallest subnormal", -T{0}, tiny},
+        {"-0 and the smallest negative subnormal", -T{0}, -tiny},
+        {"the smallest subnormal and its negative", tiny, -tiny},
+        {"the largest subnormal and itself", largestSubnormal, largestSubnormal},
+        {"the largest subnormal and the smallest normal", largestSubnormal, limits::min()},
+        {"the negatives of those two", -largestSubnormal, -limits::min()},
+        {"2.5 and itself", T{2.5}, T{2.5}},
+        {"-2.5 and itself", T{-2.5}, T{-2.5}},
+        {"1 and its upper neighbour", T{1}, std::nextafter(T{1}, T{2})},
+        {"-1 and its lower neighbour", T{-1}, std::nextafter(T{-1}, T{-2})},
+        {"-1 and 1", T{-1}, T{1}},
+        {"the largest finite and infinity", limits::max(), infinity},
+        {"the lowest finite and -infinity", limits::lowest(), -infinity},
+        {"infinity and itself", infinity, infinity},
+        {"-infinity and itself", -infinity, -infinity},
+        {"-infinity and infinity", -infinity, infinity},
+        {"infinity and -0", infinity, -T{0}},
+        {"NaN and 1", nan, T{1}},
+        {"NaN and itself", nan, nan},
+        {"NaN and infinity", nan, infinity},
+        {"NaN and -infinity", nan, -infinity},
+        {"a negative NaN and -0", -nan, -T{0}},
+        {"a negative NaN and the lowest finite", -nan, limits::lowest()},
+        {"a signalling NaN and +0", limits::signaling_NaN(), T{0}},
+        {"the NaN just above infinity and infinity", nanAboveInfinity, infinity},
+        {"the NaN just above -infinity and -infinity", -nanAboveInfinity, -infinity},
+        {"the NaN of the widest payload and the smallest subnormal", widestNan, tiny},
+    };
+}
+
+template <typename T> void expectComparisonsAsTheProcessor(const ComparisonRoutines<T>& routines)
+{
+    for (const ComparisonRow<T>& row : comparisonEdges<T>()) {
+        for (const bool swapped : {false, true}) {
+            const T a = swapped ? row.b : row.a;
+            const T b = swapped ? row.a : row.b;
+            SCOPED_TRACE(::testing::Message() << row.what << (swapped ? ", swapped: " : ": ")
+                                              << std::hexfloat << a << " and " << b);
+            EXPECT_EQ(routines.compare(bits(a), bits(b)), expectedComparison(a, b));
+            EXPECT_EQ(routines.less(a, b) < 0, a < b);
+            EXPECT_EQ(routines.lessOrEqual(a, b) <= 0, a <= b);
+            EXPECT_EQ(routines.greater(a, b) > 0, a > b);
+            EXPECT_EQ(routines.greaterOrEqual(a, b) >= 0, a >= b);
+            EXPECT_EQ(routines.equal(a, b) == 0, a == b);
+            EXPECT_EQ(routines.notEqual(a, b) != 0, a != b);
+            EXPECT_EQ(routines.unordered(a, b) != 0, std::isnan(a) || std::isnan(b));
+        }
+    }
+}
+
+TEST(SoftFloat, SingleComparisonsAtTheEdgesAsTheProcessor)
+{
+    expectComparisonsAsTheProcessor<float>({soft_float::compareSingle, __ltsf2, __lesf2, __gtsf2,
+                                            __gesf2, __eqsf2, __nesf2, __unordsf2});
+}
+
+TEST(SoftFloat, DoubleComparisonsAtTheEdgesAsTheProcessor)
+{
+    expectComparisonsAsTheProcessor<double>({soft_float::compareDouble, __ltdf2, __ledf2, __gtdf2,
+                                             __gedf2, __eqdf2, __nedf2, __unorddf2});
 }
 
 // The processor's truncating conversion gives -2^31 for a NaN and for any
