@@ -4,7 +4,10 @@
 # installed intro as a user runs it: vorkelund-intro on the path, started
 # from a folder of the user's, in a terminal (a tmux pane) with its window on
 # a virtual X server (Xvfb), F12 saving there; the desktop entry validated and
-# started as a desktop starts it; the manual page where man finds it.
+# started as a desktop starts it; the manual page, compressed, where man
+# finds it; the installed recorder, vorkelund-intro-capture, writing in the
+# user's folder; the line that says how to put a bin folder off the PATH on
+# it.
 #
 # Usage: install.sh RUN_FOLDER   (the build's run folder; the build is its parent)
 set -u
@@ -60,11 +63,11 @@ for file in bin/vorkelund-intro libexec/vorkelund-intro/intro bin/vorkelund-intr
     libexec/vorkelund-intro/intro-capture share/vorkelund-intro/intro6.dat \
     share/vorkelund-intro/music share/vorkelund-intro/CT-VOICE.DRV \
     share/vorkelund-intro/vorkelund-intro.png share/icons/hicolor/256x256/apps/vorkelund-intro.png \
-    share/man/man6/vorkelund-intro.6 share/applications/vorkelund-intro.desktop; do
+    share/man/man6/vorkelund-intro.6.gz share/applications/vorkelund-intro.desktop; do
     [ -s "$prefix/$file" ] || missing+=" $file"
 done
 # Nothing by the name of the system's own intro pages and commands.
-for file in bin/intro bin/intro-capture share/man/man6/intro.6; do
+for file in bin/intro bin/intro-capture share/man/man6/intro.6 share/man/man6/intro.6.gz; do
     [ -e "$prefix/$file" ] && missing+=" $file(there, hiding the system's)"
 done
 for file in bin/vorkelund-intro libexec/vorkelund-intro/intro bin/vorkelund-intro-capture \
@@ -98,7 +101,8 @@ else
 fi
 
 name="the manual page names every option"
-page="$prefix/share/man/man6/vorkelund-intro.6"
+page="$work/vorkelund-intro.6"
+gzip -dc "$prefix/share/man/man6/vorkelund-intro.6.gz" >"$page"
 absent=""
 for option in fullscreen scale no\\-aspect presenter keys screenshots help version; do
     grep -qF -- "\\-\\-$option" "$page" || absent+=" --$option"
@@ -146,6 +150,17 @@ elif ! (cd "$1" && ./intro-capture --keys n --frames 20 --snap 20 --png "$work/r
 elif [ -n "$(ls "$prefix/share/vorkelund-intro" |
     grep -v -x -e intro6.dat -e music -e CT-VOICE.DRV -e vorkelund-intro.png)" ]; then
     fail "$name" "files left in the data folder: $(ls "$prefix/share/vorkelund-intro")"
+else
+    pass "$name"
+fi
+
+# man-db looks beside each folder of the PATH for a man folder.
+name="with the prefix's bin on the PATH, man finds the page"
+if ! command -v man >/dev/null 2>&1; then
+    left_out+=("$name: man is not installed")
+elif [ "$(cd / && env -u MANPATH PATH="$prefix/bin:$PATH" man -w vorkelund-intro 2>&1)" != \
+    "$prefix/share/man/man6/vorkelund-intro.6.gz" ]; then
+    fail "$name" "man -w: $(cd / && env -u MANPATH PATH="$prefix/bin:$PATH" man -w vorkelund-intro 2>&1)"
 else
     pass "$name"
 fi
