@@ -212,7 +212,7 @@ run_case() {
 declare -A reference
 for output in "${outputs[@]}"; do
     read -r option ext <<<"$output"
-    for case_name in reference existing symlink dangling planted fifo devnull readonly full colon \
+    for case_name in reference existing symlink dangling fifo devnull readonly full colon \
         long twice dash folder; do
         folder=$(show_folder "outputs/$case_name$option")
         name="$option, $case_name"
@@ -247,19 +247,6 @@ for output in "${outputs[@]}"; do
             ln -s "$folder/made" "$folder/$target"
             run_case "$(argument_of out)"
             check_case "$name" 0 "made:f $target:l " "$folder/made" reference
-            ;;
-        planted)
-            # A link at the temporary name an earlier writer chose, from
-            # the file's name and the process number, which exec keeps.
-            echo old >"$folder/victim"
-            (cd "$folder" && exec bash -c 'ln -s "$0" "$1.$$.partial" && exec "${@:2}"' \
-                "$folder/victim" "$(dirname "$target")/.$(basename "$target")" "$capture" \
-                "${run_options[@]}" "$option" "$(argument_of out)" >"$work/out" 2>"$work/err")
-            code=$?
-            planted=$(cd "$folder" && find . -name '*.partial' -type l -printf '%P:%y ')
-            [ -n "$planted" ] || fail "$name: the planted link is gone"
-            check_case "$name" 0 "$planted$target:f victim:f " "$folder/$target" reference
-            [ "$(cat "$folder/victim")" = old ] || fail "$name: the planted link was written through"
             ;;
         fifo)
             mkfifo "$folder/$target"

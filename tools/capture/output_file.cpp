@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tools/capture/temporary_names.h"
 #include "tools/capture/unfinished_outputs.h"
 
 namespace {
@@ -19,7 +19,6 @@ namespace {
 constexpr int kMostLinks = 40;
 // The longest name a folder entry may have on the file systems in use.
 constexpr size_t kLongestName = NAME_MAX;
-constexpr size_t kRandomLetters = 10;
 constexpr int kTries = 100;
 
 std::string folderOf(const std::string& path)
@@ -67,20 +66,9 @@ bool followed(std::string path, std::string& target, bool& inPlace, int& error)
 // for any name the target may have, and new.
 std::string temporaryNameFor(const std::string& target)
 {
-    static constexpr char kLetters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::random_device device;
-    std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
     std::string name = nameOf(target);
-    name.resize(std::min(name.size(), kLongestName - 2 - kRandomLetters));
-    std::string temporary = folderOf(target);
-    temporary += "/.";
-    temporary += name;
-    temporary += '.';
-    for (size_t i = 0; i < kRandomLetters; ++i) {
-        temporary += kLetters[letter(device)];
-    }
-    return temporary;
+    name.resize(std::min(name.size(), kLongestName - 2 - temporary_names::kLetters));
+    return folderOf(target) + "/." + name + "." + temporary_names::letters();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // One output of intro-capture, written the way every one of them is: into a
-// new file of its own beside the target, made under a name nobody can guess
-// and never through a link planted there, that is renamed over the target
+// new file of its own beside the target, made under a hidden name that is
+// new and never through a link planted there, that is renamed over the target
 // only once it is whole. An existing file is replaced, as ffmpeg's -y does.
 //
 // A symbolic link is followed first, so the file it points to is the one
