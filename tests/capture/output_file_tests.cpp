@@ -1,5 +1,5 @@
 // How intro-capture writes a file: under a hidden name that is new and never
-// a link planted there.
+// a link planted there, and only put in place when every output is whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/temporary_names.h"
+#include "tools/capture/unfinished_outputs.h"
 
 namespace fs = std::filesystem;
 
@@ -49,7 +50,11 @@ std::string alwaysPlanted()
 
 class OutputFileTest : public ::testing::Test {
   protected:
-    void TearDown() override { temporary_names::drawFrom(nullptr); }
+    void TearDown() override
+    {
+        temporary_names::drawFrom(nullptr);
+        unfinished_outputs::removeAll();
+    }
 
     ScratchFolder folder_;
 };
@@ -67,6 +72,7 @@ TEST_F(OutputFileTest, ALinkPlantedAtTheHiddenNameIsNotWrittenThrough)
         ASSERT_TRUE(output.write("new", 3, why)) << why;
         ASSERT_TRUE(output.finish(why)) << why;
     }
+    ASSERT_TRUE(unfinished_outputs::inPlace(why)) << why;
     EXPECT_EQ(lettersDrawn, 2);
     EXPECT_EQ(contentsOf("victim"), "old");
     EXPECT_EQ(contentsOf("out.log"), "new");
@@ -85,6 +91,34 @@ TEST_F(OutputFileTest, ANameThatIsNeverNewIsRefusedWithoutWritingThroughTheLink)
     EXPECT_EQ(why, "cannot write out.log: File exists");
     EXPECT_EQ(contentsOf("victim"), "old");
     EXPECT_EQ(entries(), (std::set<std::string>{".out.log.PLANTED000", "victim"}));
+}
+
+// Two old files and two new outputs, one whole and one not yet when the
+// capture ends: put in place together, or neither.
+TEST_F(OutputFileTest, OutputsArePutInPlaceAllTogetherOrNotAtAll)
+{
+    for (const bool everyOutputWhole : {true, false}) {
+        SCOPED_TRACE(everyOutputWhole ? "every output whole" : "one output failed");
+        put("a.log", "old a");
+        put("b.wav", "old b");
+        std::string why;
+        OutputFile a;
+        OutputFile b;
+        ASSERT_TRUE(a.open("a.log", why) && b.open("b.wav", why)) << why;
+        ASSERT_TRUE(a.write("new a", 5, why) && a.finish(why)) << why;
+        EXPECT_EQ(contentsOf("a.log"), "old a") << "put in place before the other was whole";
+        ASSERT_TRUE(b.write("new b", 5, why)) << why;
+        if (everyOutputWhole) {
+            ASSERT_TRUE(b.finish(why)) << why;
+            ASSERT_TRUE(unfinished_outputs::inPlace(why)) << why;
+        } else {
+            b.abandon();
+            unfinished_outputs::removeAll();
+        }
+        EXPECT_EQ(contentsOf("a.log"), everyOutputWhole ? "new a" : "old a");
+        EXPECT_EQ(contentsOf("b.wav"), everyOutputWhole ? "new b" : "old b");
+        EXPECT_EQ(entries(), (std::set<std::string>{"a.log", "b.wav"})) << "a hidden file is left";
+    }
 }
 
 TEST_F(OutputFileTest, HiddenNamesDifferFromOutputToOutput)

@@ -336,6 +336,39 @@ for output in "${outputs[@]}"; do
     done
 done
 
+# ---- all outputs or none ---------------------------------------------------
+# One output fails beside good ones that replace old files: a broken pipe, a
+# full disk (a stop is faults_signals.sh's row). Exit 73, and every old file,
+# a frame of a --png folder too, as it was, with no hidden file left.
+all_or_none_row() {
+    local name=$1 wanted_left
+    shift
+    for file in old.log old.txt frames/frame-000001.png; do echo old >"$folder/$file"; done
+    (cd "$folder" && "$@" --log old.log --screen old.txt --png frames --snap 1 >"$work/out" 2>"$work/err")
+    code=$?
+    [ "$code" = 73 ] || fail "$name: exits $code, not 73: $(tail -1 "$work/err")"
+    for file in old.log old.txt frames/frame-000001.png; do
+        echo old | cmp -s - "$folder/$file" || fail "$name: $file did not keep what it held"
+    done
+    wanted_left="frames/frame-000001.png:f old.log:f old.txt:f ${extra_left:-}"
+    [ "$(left_in "$folder")" = "$wanted_left" ] ||
+        fail "$name: leaves '$(left_in "$folder")', not '$wanted_left'"
+}
+folder=$(show_folder all_or_none_pipe)
+mkdir -p "$folder/frames"
+mkfifo "$folder/v.wav"
+(head -c 100 "$folder/v.wav" >/dev/null) &
+extra_left="v.wav:p " all_or_none_row "a broken pipe beside good outputs" \
+    "$capture" --keys '\r\r\r' --frames 3000 --wav v.wav
+wait
+if [ "$private_mounts" = yes ]; then
+    folder=$(show_folder all_or_none_full)
+    mkdir -p "$folder/frames" "$folder/full"
+    extra_left="" all_or_none_row "a full disk beside good outputs" \
+        unshare -m bash -c 'mount -t tmpfs -o size=300k none full && exec "$@"' - \
+        "$capture" --keys '\r\r\r' --frames 2000 --wav full/o.wav
+fi
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2
     exit 1

@@ -266,19 +266,20 @@ else
 fi
 
 # intro-capture stopped from outside in the middle of a long show, with an
-# output of every kind open: their temporary files removed, a file that
-# was there before as it was, the frames written so far whole, and the line
-# that names what was not written. A video cut short is removed, as every
-# other output is. Ctrl-C, SIGTERM and SIGHUP, and every other signal that
-# ends a process by default without a core. Started with SIGHUP ignored,
-# as nohup starts it, the capture carries on through a SIGHUP.
+# output of every kind open, beside old files: their hidden files removed,
+# every old file as it was (a frame of the --png folder too), and the line
+# that names what was not written. Ctrl-C, SIGTERM and SIGHUP, and every
+# other signal that ends a process by default without a core. Started with
+# SIGHUP ignored, as nohup starts it, the capture carries on through a
+# SIGHUP.
 capture_row() {
     local signal=$1 ignored=${2:-} want
     want=$((128 + $(kill -l "$signal")))
     row_dir=$(row_folder "capture-$signal$ignored")
-    echo old >"$row_dir/show.wav"
+    mkdir -p "$row_dir/frames"
+    for file in show.wav show.log frames/frame-000001.png; do echo old >"$row_dir/$file"; done
     row_begin "intro-capture, SIG$signal during a long show${ignored:+, SIGHUP ignored}: exit $want, \
-nothing half-written" "$row_dir"
+nothing half-written, every old file kept" "$row_dir"
     # A runner may have started us with signals ignored, which a background
     # job would inherit; the row is about each signal's default action.
     (cd "$row_dir" && ulimit -c unlimited &&
@@ -295,13 +296,14 @@ nothing half-written" "$row_dir"
     kill -"$signal" "$pid"
     wait "$pid"
     expect_exit "$want" "$?"
-    expect_text "$row_dir.err" "intro-capture: stopped by SIG$signal; not written: frames/ beyond its \
-last frame, show.mkv, show.gif, show.wav, show.log, show.txt"
-    left=$(cd "$row_dir" && find . -mindepth 1 ! -path './frames/*' -printf '%P ' | tr ' ' '\n' |
-        sort | tr '\n' ' ')
-    [ "$left" = "CT-VOICE.DRV frames intro6.dat music show.wav " ] || problem "left behind: $left"
-    compgen -G "$row_dir/frames/frame-*.png" >/dev/null || problem "no frame written before the stop"
-    identify "$row_dir"/frames/frame-*.png >/dev/null 2>&1 || problem "a frame is not a whole PNG"
+    expect_text "$row_dir.err" "intro-capture: stopped by SIG$signal; not written: frames/, show.mkv, \
+show.gif, show.wav, show.log, show.txt"
+    left=$(cd "$row_dir" && find . -mindepth 1 -printf '%P ' | tr ' ' '\n' | sort | tr '\n' ' ')
+    [ "$left" = "CT-VOICE.DRV frames frames/frame-000001.png intro6.dat music show.log show.wav " ] ||
+        problem "left behind: $left"
+    for file in show.wav show.log frames/frame-000001.png; do
+        [ "$(cat "$row_dir/$file")" = old ] || problem "$file did not keep what it held"
+    done
     row_end
 }
 for signal in INT TERM HUP ALRM USR1 USR2 PROF VTALRM PWR STKFLT IO; do

@@ -67,8 +67,9 @@ struct FrameWriter {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06u.%s", static_cast<unsigned>(frame.number),
                       extension);
+        // Named in a stop's line by its folder.
         OutputFile file;
-        if (!file.open((std::filesystem::path(folder) / name).string(), failure)) {
+        if (!file.open((std::filesystem::path(folder) / name).string(), failure, false)) {
             return;
         }
         if (!writeFrame(file.stream(), frame)) {
@@ -177,7 +178,7 @@ int main(int argc, char** argv)
                          error.message().c_str());
             return kCannotWrite;
         }
-        unfinished_outputs::begun(folder + "/ beyond its last frame", "");
+        unfinished_outputs::begun(folder.ends_with('/') ? folder : folder + "/", true, "", "");
     }
 
     Outputs outputs;
@@ -287,6 +288,13 @@ int main(int argc, char** argv)
     if (result.waitedForKeyForever) {
         std::fputs("intro-capture: the program waited for a key that no one typed\n", stderr);
         exitCode = kProgramHung;
+    }
+    // All outputs or none: each old file stays as it was unless every new
+    // one is whole.
+    if (frames.failure.empty()) {
+        unfinished_outputs::inPlace(frames.failure);
+    } else {
+        unfinished_outputs::removeAll();
     }
     if (!frames.failure.empty()) {
         std::fprintf(stderr, "intro-capture: %s\n", frames.failure.c_str());

@@ -264,8 +264,9 @@ std::string usageText()
                        "what it writes to the console. Exits with the intro's exit code, or\n"
                        "64 for bad options, 70 when the intro waits for a key nobody typed,\n"
                        "73 when an output cannot be written, 128+n when stopped by signal n.\n"
-                       "An existing file is replaced once its output is whole; a FILE of -\n"
-                       "is standard output, a device or a FIFO is written into.\n\n";
+                       "An existing file is replaced only once every output is whole, and\n"
+                       "kept when any fails; a FILE of - is standard output, a device or a\n"
+                       "FIFO is written into as the show runs.\n\n";
     for (const Option& option : kOptions) {
         text += "  " + std::string(option.name) + " " + std::string(option.argument) + "\n";
         text += folded(option.help, "      ");

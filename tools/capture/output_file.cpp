@@ -100,12 +100,12 @@ std::string OutputFile::failure(int error) const
     return "cannot write " + path_ + ": " + std::strerror(error);
 }
 
-bool OutputFile::open(const std::string& path, std::string& why)
+bool OutputFile::open(const std::string& path, std::string& why, bool named)
 {
     path_ = path;
     if (path == "-") {
         descriptor_ = STDOUT_FILENO;
-        slot_ = unfinished_outputs::begun("standard output", "");
+        slot_ = unfinished_outputs::begun("standard output", named, "", "");
         return true;
     }
     int error = 0;
@@ -126,7 +126,7 @@ bool OutputFile::open(const std::string& path, std::string& why)
             why = failure(errno);
             return false;
         }
-        slot_ = unfinished_outputs::begun(path, "");
+        slot_ = unfinished_outputs::begun(path, named, "", "");
         return true;
     }
     const unfinished_outputs::StopsHeld held;
@@ -147,7 +147,8 @@ bool OutputFile::open(const std::string& path, std::string& why)
         why = failure(EEXIST);
         return false;
     }
-    slot_ = unfinished_outputs::begun(path, temporary_);
+    seekable_ = true;
+    slot_ = unfinished_outputs::begun(path, named, temporary_, target_);
     // The file replaced keeps who may read it.
     if (exists) {
         fchmod(descriptor_, status.st_mode & 07777);
@@ -229,14 +230,14 @@ bool OutputFile::finish(std::string& why)
         why = failure(closing);
         return false;
     }
-    if (!temporary_.empty()) {
-        if (!unfinished_outputs::renamedOver(slot_, temporary_, target_)) {
-            why = failure(errno);
-            return false;
-        }
+    // The hidden file is the capture's now, to be put in place with the
+    // others.
+    if (temporary_.empty()) {
+        unfinished_outputs::done(slot_);
+    } else {
+        unfinished_outputs::whole(slot_);
         temporary_.clear();
     }
-    unfinished_outputs::done(slot_);
     slot_ = -1;
     return true;
 }

@@ -1,7 +1,9 @@
 // One output of intro-capture, written the way every one of them is: into a
 // new file of its own beside the target, made under a hidden name that is
-// new and never through a link planted there, that is renamed over the target
-// only once it is whole. An existing file is replaced, as ffmpeg's -y does.
+// new and never through a link planted there, that waits once it is whole
+// until the capture's every output is (unfinished_outputs.h) and is then
+// renamed over the target. An existing file is replaced, as ffmpeg's -y
+// does.
 //
 // A symbolic link is followed first, so the file it points to is the one
 // replaced and the link stays. A target that exists and is not a file, a
@@ -25,14 +27,15 @@ class OutputFile {
     // file, whatever their spelling or links.
     static std::string identityOf(const std::string& path);
 
-    // False, with one line saying why, when it cannot be written.
-    bool open(const std::string& path, std::string& why);
+    // False, with one line saying why, when it cannot be written. Named:
+    // a stop's line names it (a frame's is its folder's).
+    bool open(const std::string& path, std::string& why, bool named = true);
 
     bool isOpen() const { return descriptor_ >= 0; }
     const std::string& path() const { return path_; }
     int descriptor() const { return descriptor_; }
     // False for standard output, a FIFO or a device: no going back in it.
-    bool seekable() const { return !temporary_.empty(); }
+    bool seekable() const { return seekable_; }
     // The file's own name for what reads back what was written (the MP4
     // writer moving its index); empty when it cannot be read back.
     const std::string& temporaryPath() const { return temporary_; }
@@ -44,9 +47,10 @@ class OutputFile {
     // Writes in place at an offset already written (a length in a header).
     bool writeAt(const void* bytes, size_t count, long long offset, std::string& why);
 
-    // Everything written out and the file under its final name.
+    // Everything written out: the file whole, under its hidden name until
+    // unfinished_outputs::inPlace().
     bool finish(std::string& why);
-    // The output given up: its temporary file removed.
+    // The output given up: its hidden file removed.
     void abandon();
 
     // The line for a failed write of this output.
@@ -61,6 +65,7 @@ class OutputFile {
     // place.
     std::string temporary_;
     std::string target_;
+    bool seekable_ = false;
     int descriptor_ = -1;
     std::FILE* stream_ = nullptr;
     int slot_ = -1;

@@ -1,27 +1,28 @@
 #include "tools/capture/unfinished_outputs.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-// More than a capture ever has open at once: five files and a frame of
-// each folder.
-constexpr int kSlots = 16;
-constexpr size_t kPathBytes = 4096;
-
 struct Slot {
     bool used = false;
-    char name[kPathBytes];
-    char temporary[kPathBytes];
+    bool named = false;
+    bool whole = false;
+    std::string name;
+    std::string temporary;
+    std::string target;
 };
 
-// Read by the handler, so written only with the stops held off.
-Slot slots[kSlots];
+// Read by the handler, so changed only with the stops held off.
+std::vector<Slot> slots;
+std::vector<int> freeSlots;
 
 // Ctrl-C, SIGTERM and SIGHUP, and the other signals that end a process by
 // default without a core; those that leave a core are a fault's, and keep
@@ -34,6 +35,9 @@ constexpr Stop kStops[] = {{SIGINT, "SIGINT"},       {SIGTERM, "SIGTERM"},     {
                            {SIGALRM, "SIGALRM"},     {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},
                            {SIGPROF, "SIGPROF"},     {SIGVTALRM, "SIGVTALRM"}, {SIGPWR, "SIGPWR"},
                            {SIGSTKFLT, "SIGSTKFLT"}, {SIGIO, "SIGIO"}};
+
+// Every signal the handler takes, for holding them off.
+sigset_t caught;
 
 // On a terminal the line starts a line of its own, after the progress bar.
 bool onTerminal = false;
@@ -64,18 +68,18 @@ const char* stopName(int signal)
 // Only what a signal handler may do: unlink, write and _exit.
 void stopped(int signal)
 {
-    bool anyUnwritten = false;
     for (const Slot& slot : slots) {
-        if (slot.used && slot.temporary[0] != '\0') {
-            unlink(slot.temporary);
+        if (slot.used && !slot.temporary.empty()) {
+            unlink(slot.temporary.c_str());
         }
     }
     say(onTerminal ? "\nintro-capture: stopped by " : "intro-capture: stopped by ");
     say(stopName(signal));
+    bool anyUnwritten = false;
     for (const Slot& slot : slots) {
-        if (slot.used) {
+        if (slot.used && slot.named) {
             say(anyUnwritten ? ", " : "; not written: ");
-            say(slot.name);
+            say(slot.name.c_str());
             anyUnwritten = true;
         }
     }
@@ -83,11 +87,15 @@ void stopped(int signal)
     _exit(128 + signal);
 }
 
-void copied(char* to, const std::string& from)
+void forgetAll()
 {
-    const size_t length = from.size() < kPathBytes - 1 ? from.size() : kPathBytes - 1;
-    std::memcpy(to, from.data(), length);
-    to[length] = '\0';
+    slots.clear();
+    freeSlots.clear();
+}
+
+bool noted(int slot)
+{
+    return slot >= 0 && static_cast<size_t>(slot) < slots.size() && slots[slot].used;
 }
 
 } // namespace
@@ -96,12 +104,7 @@ namespace unfinished_outputs {
 
 StopsHeld::StopsHeld()
 {
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const Stop& stop : kStops) {
-        sigaddset(&stops, stop.signal);
-    }
-    sigprocmask(SIG_BLOCK, &stops, &before_);
+    sigprocmask(SIG_BLOCK, &caught, &before_);
 }
 
 StopsHeld::~StopsHeld()
@@ -112,12 +115,13 @@ StopsHeld::~StopsHeld()
 void catchStops()
 {
     onTerminal = isatty(STDERR_FILENO) == 1;
+    sigemptyset(&caught);
+    for (const Stop& stop : kStops) {
+        sigaddset(&caught, stop.signal);
+    }
     struct sigaction action {};
     action.sa_handler = stopped;
-    sigemptyset(&action.sa_mask);
-    for (const Stop& stop : kStops) {
-        sigaddset(&action.sa_mask, stop.signal);
-    }
+    action.sa_mask = caught;
     // A signal ignored from the start (nohup's SIGHUP) stays ignored.
     for (const Stop& stop : kStops) {
         struct sigaction before {};
@@ -128,40 +132,71 @@ void catchStops()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-int begun(const std::string& name, const std::string& temporary)
+int begun(const std::string& name, bool named, const std::string& temporary,
+          const std::string& target)
 {
-    if (name.size() >= kPathBytes || temporary.size() >= kPathBytes) {
-        return -1;
-    }
     const StopsHeld held;
-    for (int i = 0; i < kSlots; ++i) {
-        if (!slots[i].used) {
-            copied(slots[i].name, name);
-            copied(slots[i].temporary, temporary);
-            slots[i].used = true;
-            return i;
-        }
+    int slot = 0;
+    if (freeSlots.empty()) {
+        slot = static_cast<int>(slots.size());
+        slots.emplace_back();
+    } else {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
     }
-    return -1;
+    slots[slot] = Slot{true, named, false, name, temporary, target};
+    return slot;
 }
 
-bool renamedOver(int slot, const std::string& temporary, const std::string& target)
+void whole(int slot)
 {
-    const StopsHeld held;
-    const bool renamed = std::rename(temporary.c_str(), target.c_str()) == 0;
-    if (renamed && slot >= 0) {
-        slots[slot].used = false;
+    if (noted(slot)) {
+        slots[slot].whole = true;
     }
-    return renamed;
 }
 
 void done(int slot)
 {
-    if (slot < 0) {
+    if (!noted(slot)) {
         return;
     }
     const StopsHeld held;
     slots[slot].used = false;
+    slots[slot].temporary.clear();
+    freeSlots.push_back(slot);
+}
+
+bool inPlace(std::string& why)
+{
+    const StopsHeld held;
+    bool renamed = true;
+    for (Slot& slot : slots) {
+        if (!slot.used || !slot.whole || slot.temporary.empty()) {
+            continue;
+        }
+        if (std::rename(slot.temporary.c_str(), slot.target.c_str()) != 0) {
+            why = "cannot write " + slot.name + ": " + std::strerror(errno);
+            renamed = false;
+            break;
+        }
+        slot.used = false;
+    }
+    if (!renamed) {
+        removeAll();
+    }
+    forgetAll();
+    return renamed;
+}
+
+void removeAll()
+{
+    const StopsHeld held;
+    for (const Slot& slot : slots) {
+        if (slot.used && !slot.temporary.empty()) {
+            unlink(slot.temporary.c_str());
+        }
+    }
+    forgetAll();
 }
 
 } // namespace unfinished_outputs
