@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "platform/pictures/colour_widening.h"
+#include "platform/pictures/sharp_enlargement.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/video_file_ffmpeg.h"
 
@@ -83,12 +84,12 @@ class WebVideo final : public FfmpegVideo {
     {
         int columns[kWidth * VideoSettings::kLargestScale];
         for (int x = 0; x < width; ++x) {
-            columns[x] = (2 * x + 1) * kWidth / (2 * width);
+            columns[x] = pictures::sourceUnder(x, width, kWidth);
         }
         int previousSource = -1;
         for (int y = 0; y < height; ++y) {
             uint8_t* row = plane + static_cast<ptrdiff_t>(y) * lineSize;
-            const int source = (2 * y + 1) * kHeight / (2 * height);
+            const int source = pictures::sourceUnder(y, height, kHeight);
             if (source == previousSource) {
                 std::memcpy(row, row - lineSize, static_cast<size_t>(width));
                 continue;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/pictures/png/indexed_png.h"
+#include "platform/pictures/sharp_enlargement.h"
 
 namespace real_pc {
 namespace {
@@ -62,17 +63,8 @@ std::vector<uint8_t> fourByThree(const ShownFrame& frame)
 {
     std::vector<uint8_t> wide(static_cast<size_t>(kWideWidth) * kWideHeight);
     std::vector<int> columns(kWideWidth);
-    for (int x = 0; x < kWideWidth; ++x) {
-        columns[static_cast<size_t>(x)] = (2 * x + 1) * frame.width / (2 * kWideWidth);
-    }
-    for (int y = 0; y < kWideHeight; ++y) {
-        const uint8_t* source =
-            frame.pixels + (2 * y + 1) * frame.height / (2 * kWideHeight) * frame.width;
-        uint8_t* out = wide.data() + static_cast<size_t>(y) * kWideWidth;
-        for (int x = 0; x < kWideWidth; ++x) {
-            out[x] = source[columns[static_cast<size_t>(x)]];
-        }
-    }
+    pictures::enlargeSharply(frame.pixels, frame.width, frame.height, wide.data(), kWideWidth,
+                             kWideHeight, columns.data());
     return wide;
 }
 
