@@ -30,24 +30,35 @@ if ! command -v ffprobe >/dev/null; then
     exit 77
 fi
 
-# The GIF: frames 100 to 300 of the show with sound, every pixel the PNG
-# frame's, each shown for one refresh of 2 hundredths (browsers show a
-# shorter delay as 1/10 s), and looping.
+# The GIF: frames 100 to 300 of the show with sound, at 4:3 by default
+# (640x480), every pixel the PNG frame's enlarged by the pixel under each
+# one's middle (ImageMagick's -sample), each shown for one refresh of 2
+# hundredths (browsers show a shorter delay as 1/10 s), and looping.
 folder=$(show_folder gif)
 (cd "$folder" && "$capture" --keys '\r\r\r' --frames 300 --snap 100-300 --gif show.gif \
     --png frames >/dev/null 2>"$work/err")
 code=$?
 [ "$code" -eq 0 ] || fail "a --gif run exits $code: $(cat "$work/err")"
+[ "$(identify -format '%wx%h %W:%H\n' "$folder/show.gif" | sort -u)" = "640x480 640:480" ] ||
+    fail "the GIF's frames are not all 640x480: $(identify -format '%wx%h ' "$folder/show.gif" | head -c 80)"
 ffmpeg -v error -i "$folder/show.gif" -fps_mode passthrough -f rawvideo -pix_fmt rgb24 "$work/gif.rgb"
-ffmpeg -v error -start_number 100 -i "$folder/frames/frame-%06d.png" -f rawvideo -pix_fmt rgb24 \
-    "$work/gif_png.rgb"
-cmp -s "$work/gif.rgb" "$work/gif_png.rgb" || fail "the GIF's frames differ from the PNG frames"
+convert "$folder/frames/*.png" -sample '640x480!' -depth 8 rgb:"$work/gif_png.rgb"
+cmp -s "$work/gif.rgb" "$work/gif_png.rgb" || fail "the GIF's frames differ from the PNG frames at 4:3"
+# --scale gives its size as it gives the .mp4's: 5 makes blocks of 5 by 6.
+(cd "$folder" && "$capture" --keys '\r\r\r' --frames 110 --snap 110 --scale 5 --gif large.gif \
+    >/dev/null 2>&1) || fail "a --gif run with --scale 5 fails"
+convert "$folder/frames/frame-000110.png" -sample 500% -sample '100%x120%' -depth 8 rgb:"$work/large_png.rgb"
+convert "$folder/large.gif" -depth 8 rgb:"$work/large.rgb"
+[ "$(identify -format '%wx%h' "$folder/large.gif")" = 1600x1200 ] &&
+    cmp -s "$work/large.rgb" "$work/large_png.rgb" ||
+    fail "the GIF at --scale 5 is not frame 110 in blocks of 5 by 6"
 identify -format '%T\n' "$folder/show.gif" | awk '$1 != 2 { odd++ } END { exit !(NR == 201 && !odd) }' ||
     fail "the GIF's delays are not 2 hundredths each"
 # At --rate 25 each frame shows for 1/25 s; at --rate 60 the GIF shows the
 # frame due every 1/50 s, 2 hundredths each: frames 0, 1, 3, 4, 6, 7, 9, ...
+# --no-aspect leaves those at 320x200, each the PNG frame as it is.
 (cd "$folder" && "$capture" --keys n --frames 40 --rate 25 --gif slow.gif >/dev/null 2>&1 &&
-    "$capture" --keys n --frames 40 --rate 60 --gif fast.gif --png fast >/dev/null 2>&1) ||
+    "$capture" --keys n --frames 40 --rate 60 --gif fast.gif --no-aspect --png fast >/dev/null 2>&1) ||
     fail "a --gif run at --rate 25 or 60 fails"
 identify -format '%T\n' "$folder/slow.gif" | awk '$1 != 4 { odd++ } END { exit !(NR == 41 && !odd) }' ||
     fail "at --rate 25 the GIF's delays are not 4 hundredths each"
@@ -62,6 +73,16 @@ done >"$work/fast_png.rgb"
 cmp -s "$work/fast.rgb" "$work/fast_png.rgb" ||
     fail "at --rate 60 the GIF's frames are not the ones the schedule shows every 1/50 s"
 identify -verbose "$folder/show.gif[0]" | grep -q "Iterations: 0" || fail "the GIF does not loop"
+[ "$(identify -format '%wx%h\n' "$folder/fast.gif" | sort -u)" = 320x200 ] ||
+    fail "with --no-aspect the GIF is not 320x200"
+for refused in "--no-aspect --png none" "--scale 2 --png none" "--scale 2 --no-aspect --gif none.gif" \
+    "--no-aspect=yes --gif none.gif"; do
+    # shellcheck disable=SC2086 # the options, one word each
+    (cd "$folder" && "$capture" --keys n $refused >/dev/null 2>"$work/err")
+    code=$?
+    [ "$code" -eq 64 ] && [ ! -e "$folder/none" ] && [ ! -e "$folder/none.gif" ] ||
+        fail "intro-capture $refused exits $code, not 64: $(head -1 "$work/err")"
+done
 (cd "$folder" && "$capture" --keys n --frames 5 --gif missing/show.gif >/dev/null 2>"$work/err")
 code=$?
 [ "$code" -eq 73 ] || fail "a GIF that cannot be written exits $code, not 73"

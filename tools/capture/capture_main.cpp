@@ -91,7 +91,7 @@ struct Outputs {
     bool open(const CaptureSettings& settings, std::string& why)
     {
         return (settings.videoPath.empty() || video.open(settings.videoPath, why)) &&
-               (settings.gifPath.empty() || gif.open(settings.gifPath, why)) &&
+               (settings.gifPath.empty() || gif.open(settings.gifPath, settings.gifScale, why)) &&
                (settings.wavPath.empty() || wav.open(settings.wavPath, why)) &&
                (settings.logPath.empty() || log.open(settings.logPath, why)) &&
                (settings.screenPath.empty() || screen.open(settings.screenPath, why));

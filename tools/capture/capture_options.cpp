@@ -98,6 +98,7 @@ bool takeScale(std::string_view value, CaptureSettings& settings, std::string& w
         return false;
     }
     settings.videoScale = static_cast<int>(scale);
+    settings.gifScale = static_cast<int>(scale);
     settings.videoScaleGiven = true;
     return true;
 }
@@ -132,6 +133,12 @@ bool takeDataFolder(std::string_view value, CaptureSettings& settings, std::stri
         return false;
     }
     settings.dataFolder = value;
+    return true;
+}
+
+bool takeNoAspect(std::string_view, CaptureSettings& settings, std::string&)
+{
+    settings.gifAsStored = true;
     return true;
 }
 
@@ -186,13 +193,20 @@ constexpr Option kOptions[] = {
      "shows for 1/N s, the sound in its own time, so --rate 60 --video FILE.mp4 plays evenly on "
      "video sites (at 86% speed); --png, --wav and --log follow the refresh too",
      takeRate},
-    {"--scale", "N", "the .mp4 video's size: N*320 by N*240 pixels, sharp (default 4)", takeScale},
+    {"--scale", "N",
+     "the size of the .mp4 video and of the GIF: N*320 by N*240 pixels, the 4:3 of a VGA "
+     "monitor with sharp pixels (default 4 for the video, 2 for the GIF)",
+     takeScale},
     {"--gif", "FILE",
-     "the frames --snap chooses as a looping animated GIF with the display's own colours, each "
-     "shown for 2 hundredths of a second, as browsers show no shorter delay (the show at 50 Hz, "
-     "71% speed); with --rate N below 50 each shows for 1/N s, above 50 the GIF shows the frame "
-     "due every 1/50 s",
+     "the frames --snap chooses as a looping animated GIF at 4:3 with the display's own colours, "
+     "each shown for 2 hundredths of a second, as browsers show no shorter delay (the show at "
+     "50 Hz, 71% speed); with --rate N below 50 each shows for 1/N s, above 50 the GIF shows the "
+     "frame due every 1/50 s",
      takeGif},
+    {"--no-aspect", "",
+     "the GIF at 320x200 as the display memory holds it, 16:10 where pixels "
+     "are square",
+     takeNoAspect},
     {"--rom-font", "FILE",
      "the display ROM draws codes 0..127 with these 1024 bytes of 8x8 glyphs (8 rows a code, "
      "bit 7 the left pixel), as a DOS PC's ROM hands them out, in place of our own font",
@@ -268,7 +282,8 @@ std::string usageText()
                        "kept when any fails; a FILE of - is standard output, a device or a\n"
                        "FIFO is written into as the show runs.\n\n";
     for (const Option& option : kOptions) {
-        text += "  " + std::string(option.name) + " " + std::string(option.argument) + "\n";
+        text += "  " + std::string(option.name) +
+                (option.argument.empty() ? "" : " " + std::string(option.argument)) + "\n";
         text += folded(option.help, "      ");
     }
     text += "  --help\n      this text\n";
@@ -300,7 +315,12 @@ CommandLine parseCommandLine(int argc, char** argv, CaptureSettings& settings, s
             why = "unknown option " + std::string(word);
             return CommandLine::bad;
         }
-        if (!valueAttached) {
+        if (found->argument.empty()) {
+            if (valueAttached) {
+                why = std::string(word) + " takes no value";
+                return CommandLine::bad;
+            }
+        } else if (!valueAttached) {
             if (i + 1 == argc) {
                 why = std::string(word) + " needs " + std::string(found->argument);
                 return CommandLine::bad;
@@ -321,9 +341,17 @@ CommandLine parseCommandLine(int argc, char** argv, CaptureSettings& settings, s
     if (!oneOutputAFile(settings, why)) {
         return CommandLine::bad;
     }
-    if (settings.videoScaleGiven &&
-        (settings.videoPath.empty() || settings.videoKind != VideoKind::web)) {
-        why = "--scale is for an .mp4 video only";
+    if (settings.gifAsStored) {
+        if (settings.gifPath.empty()) {
+            why = "--no-aspect is for a GIF only";
+            return CommandLine::bad;
+        }
+        settings.gifScale = 0;
+    }
+    const bool webVideo = !settings.videoPath.empty() && settings.videoKind == VideoKind::web;
+    const bool gifAtFourByThree = !settings.gifPath.empty() && !settings.gifAsStored;
+    if (settings.videoScaleGiven && !webVideo && !gifAtFourByThree) {
+        why = "--scale is for an .mp4 video or a GIF at 4:3 only";
         return CommandLine::bad;
     }
     return CommandLine::run;

@@ -9,6 +9,7 @@
 
 #include "platform/keyboard_layout.h"
 #include "tools/capture/frame_selection.h"
+#include "tools/capture/gif_file.h"
 #include "tools/capture/video_file.h"
 
 struct CaptureSettings {
@@ -27,6 +28,10 @@ struct CaptureSettings {
     bool videoScaleGiven = false;
     // Empty: no animated GIF.
     std::string gifPath;
+    // The GIF at 4:3, gifScale*320 by gifScale*240 (--scale gives it as it
+    // gives the .mp4's), or 0: 320x200 as stored (--no-aspect).
+    int gifScale = GifFile::kDefaultScale;
+    bool gifAsStored = false;
     // The display's refresh: mode 13h's own 70.086 Hz unless --rate gives
     // another; a GIF without --rate shows one refresh every 1/50 s.
     refresh_timing::Rate rate = refresh_timing::kVgaRate;

@@ -8,12 +8,12 @@
 #include "platform/machine/presenting_schedule.h"
 #include "platform/machine/refresh_timing.h"
 #include "platform/pictures/colour_widening.h"
+#include "platform/pictures/sharp_enlargement.h"
 
 namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
-constexpr int kPixels = kWidth * kHeight;
 
 // LZW over 8-bit indices: codes 0..255 are the indices themselves, then the
 // clear code and the end code; codes grow from 9 to 12 bits.
@@ -123,14 +123,20 @@ bool gifShowsFrame(uint64_t offered, uint64_t k, refresh_timing::Rate rate)
 
 GifFile::GifFile() : encoder_(std::make_unique<LzwEncoder>()) {}
 
-bool GifFile::open(const std::string& path, std::string& why)
+bool GifFile::open(const std::string& path, int scale, std::string& why)
 {
+    width_ = scale == 0 ? kWidth : scale * kWidth;
+    height_ = scale == 0 ? kHeight : scale * 240;
+    if (scale != 0) {
+        enlarged_.resize(static_cast<size_t>(width_) * height_);
+        columns_.resize(static_cast<size_t>(width_));
+    }
     if (!output_.open(path, why)) {
         return false;
     }
     std::vector<uint8_t> head = {'G', 'I', 'F', '8', '9', 'a'};
-    putWord(head, kWidth);
-    putWord(head, kHeight);
+    putWord(head, static_cast<uint16_t>(width_));
+    putWord(head, static_cast<uint16_t>(height_));
     // No colour table for the whole file (each frame brings its own), the
     // background entry 0, no pixel aspect given.
     head.insert(head.end(), {0x00, 0x00, 0x00});
@@ -163,8 +169,8 @@ bool GifFile::addFrame(const uint8_t* pixels, const uint8_t (*colours)[3], std::
     out.push_back(0x2C);
     putWord(out, 0);
     putWord(out, 0);
-    putWord(out, kWidth);
-    putWord(out, kHeight);
+    putWord(out, static_cast<uint16_t>(width_));
+    putWord(out, static_cast<uint16_t>(height_));
     out.push_back(0x87);
     for (int entry = 0; entry < 256; ++entry) {
         for (int component = 0; component < 3; ++component) {
@@ -174,7 +180,12 @@ bool GifFile::addFrame(const uint8_t* pixels, const uint8_t (*colours)[3], std::
     out.push_back(kMinimumCodeSize);
     std::vector<uint8_t>& codes = codes_;
     codes.clear();
-    encoder_->encode(pixels, kPixels, codes);
+    if (!enlarged_.empty()) {
+        pictures::enlargeSharply(pixels, kWidth, kHeight, enlarged_.data(), width_, height_,
+                                 columns_.data());
+        pixels = enlarged_.data();
+    }
+    encoder_->encode(pixels, width_ * height_, codes);
     // In blocks of at most 255 bytes, each after its length, then an
     // empty one.
     for (size_t at = 0; at < codes.size(); at += 255) {

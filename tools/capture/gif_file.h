@@ -1,14 +1,14 @@
 // An animated GIF of chosen frames of the show, looping forever: each frame
-// 320x200 with the colour table as its own palette, so every colour is the
-// display's. GIF counts delays in 1/100 s, and browsers (and ffmpeg) show a
-// delay under 2/100 s as 1/10 s, which played 70 Hz frames 4.6 times too
-// slow: so the GIF is a display of at most 50 Hz, presenting by the
-// presenting schedule. At 50 Hz, the default, each frame shows for one
-// refresh of 2 hundredths (the show at 71% speed). At a slower rate each
-// shows for one refresh, its delay rounded with the error carried over, so
-// that after any number of them the time is right to within half a
-// hundredth; at a faster one the GIF shows, every 2 hundredths, the frame
-// the schedule gives it, and the others are left out.
+// with the colour table as its own palette, so every colour is the
+// display's. GIF has no pixel shape that browsers heed, so the picture is
+// enlarged to the 4:3 of the monitor with sharp pixels (N*320 by N*240), or
+// left at 320x200 as the display memory holds it. GIF counts delays in 1/100 s, and browsers (and
+// ffmpeg) show a delay under 2/100 s as 1/10 s, which played 70 Hz frames 4.6 times too slow: so
+// the GIF is a display of at most 50 Hz, presenting by the presenting schedule. At 50 Hz, the
+// default, each frame shows for one refresh of 2 hundredths (the show at 71% speed). At a slower
+// rate each shows for one refresh, its delay rounded with the error carried over, so that after any
+// number of them the time is right to within half a hundredth; at a faster one the GIF shows, every
+// 2 hundredths, the frame the schedule gives it, and the others are left out.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +23,11 @@ class LzwEncoder;
 
 class GifFile {
   public:
-    // Opens the output (output_file.h). False, with why, when it cannot.
-    bool open(const std::string& path, std::string& why);
+    // The size by default: 640x480.
+    static constexpr int kDefaultScale = 2;
+    // Opens the output (output_file.h), its frames N*320 by N*240 for a
+    // scale N, or 320x200 for 0. False, with why, when it cannot.
+    bool open(const std::string& path, int scale, std::string& why);
     GifFile();
     ~GifFile();
 
@@ -51,6 +54,12 @@ class GifFile {
     uint64_t frames_ = 0;
     std::vector<uint8_t> encoded_;
     std::vector<uint8_t> codes_;
+    int width_ = 0;
+    int height_ = 0;
+    // The frame at the GIF's size, and the source column of each of its
+    // columns.
+    std::vector<uint8_t> enlarged_;
+    std::vector<int> columns_;
     std::unique_ptr<LzwEncoder> encoder_;
 };
 
