@@ -23,7 +23,7 @@
 #include "platform/desktop/screen_layout.h"
 #include "platform/desktop/software_scaler.h"
 #include "platform/headless/headless.h"
-#include "platform/pictures/colour_widening.h"
+#include "platform/pictures/pixel_packing.h"
 #include "platform/real/display/presenter_changes.h"
 
 namespace {
@@ -89,22 +89,12 @@ struct Window {
     desktop::ScaleLayout layout;
 };
 
-// What SDL_MapRGB gives for the window's XRGB8888 pixels.
-void mapColours(const uint8_t (*colours)[3], uint32_t* mapped)
-{
-    for (int entry = 0; entry < 256; ++entry) {
-        mapped[entry] = uint32_t{pictures::eightBitsOfSixBits(colours[entry][0])} << 16 |
-                        uint32_t{pictures::eightBitsOfSixBits(colours[entry][1])} << 8 |
-                        pictures::eightBitsOfSixBits(colours[entry][2]);
-    }
-}
-
 void BM_ScaleWholePicture(benchmark::State& state)
 {
     const ShowFrame* frames = showFrames();
     Window window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     uint32_t mapped[256];
-    mapColours(frames[0].colours, mapped);
+    pictures::packColours(frames[0].colours, pictures::kXrgbWords, mapped);
     {
         bench::NoAllocationWatch watch(state);
         for (auto _ : state) {
@@ -134,7 +124,7 @@ void BM_PresentChangedRows(benchmark::State& state)
     // Made once, as the presenter holds one.
     static real_pc::FrameChanges changes;
     changes.forget();
-    mapColours(frames[kShowFrames - 1].colours, mapped);
+    pictures::packColours(frames[kShowFrames - 1].colours, pictures::kXrgbWords, mapped);
     changes.find(frames[kShowFrames - 1].pixels, kWidth, kHeight, mapped, spans);
     uint32_t next = 0;
     int64_t bandCount = 0;
@@ -143,7 +133,7 @@ void BM_PresentChangedRows(benchmark::State& state)
         bench::NoAllocationWatch watch(state);
         for (auto _ : state) {
             const ShowFrame& frame = frames[next];
-            mapColours(frame.colours, mapped);
+            pictures::packColours(frame.colours, pictures::kXrgbWords, mapped);
             changes.find(frame.pixels, kWidth, kHeight, mapped, spans);
             const desktop::ScaleJob job = window.job(frame.pixels, mapped, spans);
             desktop::scaleIndexedPicture(job);

@@ -9,7 +9,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-#include "platform/pictures/colour_widening.h"
+#include "platform/pictures/pixel_packing.h"
 #include "tools/capture/video_file_ffmpeg.h"
 
 namespace {
@@ -56,12 +56,7 @@ class LosslessVideo final : public FfmpegVideo {
     void fillPicture(AVFrame* frame, const uint8_t* pixels, const uint8_t (*colours)[3]) override
     {
         uint32_t bgr0[256];
-        for (int entry = 0; entry < 256; ++entry) {
-            bgr0[entry] =
-                static_cast<uint32_t>(pictures::eightBitsOfSixBits(colours[entry][2])) |
-                static_cast<uint32_t>(pictures::eightBitsOfSixBits(colours[entry][1])) << 8 |
-                static_cast<uint32_t>(pictures::eightBitsOfSixBits(colours[entry][0])) << 16;
-        }
+        pictures::packColours(colours, pictures::kXrgbWords, bgr0);
         for (int y = 0; y < kHeight; ++y) {
             uint32_t* out = reinterpret_cast<uint32_t*>(frame->data[0] + y * frame->linesize[0]);
             const uint8_t* in = pixels + y * kWidth;

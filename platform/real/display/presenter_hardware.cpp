@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "platform/desktop/screen_layout.h"
-#include "platform/pictures/colour_widening.h"
+#include "platform/pictures/pixel_packing.h"
 #include "platform/real/display/picture_shape.h"
 #include "platform/real/display/presenter.h"
 #include "platform/real/display/presenter_frame_count.h"
@@ -98,12 +98,7 @@ class HardwarePresenter final : public Presenter {
         if (!prepare(frame.width, frame.height)) {
             return;
         }
-        for (int entry = 0; entry < 256; ++entry) {
-            argb_[entry] = 0xFF000000u |
-                           uint32_t{pictures::eightBitsOfSixBits(frame.colours[entry][0])} << 16 |
-                           uint32_t{pictures::eightBitsOfSixBits(frame.colours[entry][1])} << 8 |
-                           pictures::eightBitsOfSixBits(frame.colours[entry][2]);
-        }
+        pictures::packColours(frame.colours, pictures::kArgbWords, argb_);
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(source_, nullptr, &pixels, &pitch) != 0) {

@@ -9,7 +9,7 @@
 
 #include "platform/desktop/screen_layout.h"
 #include "platform/desktop/software_scaler.h"
-#include "platform/pictures/colour_widening.h"
+#include "platform/pictures/pixel_packing.h"
 #include "platform/real/display/picture_shape.h"
 #include "platform/real/display/presenter.h"
 #include "platform/real/display/presenter_changes.h"
@@ -48,13 +48,9 @@ class SoftwarePresenter final : public Presenter {
         }
         SDL_Surface* target = shadow_ != nullptr ? shadow_ : surface_;
         const SDL_PixelFormat* format = target->format;
-        for (int entry = 0; entry < 256; ++entry) {
-            mapped_[entry] =
-                format->Amask |
-                uint32_t{pictures::eightBitsOfSixBits(frame.colours[entry][0])} << format->Rshift |
-                uint32_t{pictures::eightBitsOfSixBits(frame.colours[entry][1])} << format->Gshift |
-                uint32_t{pictures::eightBitsOfSixBits(frame.colours[entry][2])} << format->Bshift;
-        }
+        pictures::packColours(frame.colours,
+                              {format->Amask, format->Rshift, format->Gshift, format->Bshift},
+                              mapped_);
         changes_.find(frame.pixels, frame.width, frame.height, mapped_, spans_);
 
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
