@@ -20,10 +20,10 @@
 #include "platform/desktop/machine_clock.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/wiring.h"
+#include "platform/pictures/text_screen_picture.h"
 #include "platform/real/audio/audio_hold.h"
 #include "platform/real/audio/unheard_music.h"
 #include "platform/real/display/display_rate.h"
-#include "platform/real/display/text_screen_picture.h"
 #include "platform/real/display/window.h"
 #include "platform/real/keys/terminal_keyboard.h"
 #include "platform/real/keys/window_key_queue.h"
@@ -72,7 +72,12 @@ uint64_t hostNanoseconds()
 void publishTextScreen()
 {
     real_pc::ShownFrame& frame = real_pc::windowFrames().back();
-    real_pc::drawTextScreen(frame);
+    // Drawn when the screen changes, not as the card blinks: the cursor and
+    // blinking characters stay shown.
+    frame.width = pictures::kTextPictureWidth;
+    frame.height = pictures::kTextPictureHeight;
+    pictures::drawTextScreen(machine::textScreen, {}, frame.pixels);
+    std::memcpy(frame.colours, machine::colourTable, sizeof frame.colours);
     frame.number = ++framesShown;
     real_pc::windowFrames().publish();
     real_pc::windowFramePublished();

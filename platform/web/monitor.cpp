@@ -1,6 +1,8 @@
 // The canvas as the monitor: the mode-13h picture of the last finished
-// refresh, or the text screen drawn as a VGA card draws mode 03h, 80x25
-// cells of 9x16 pixels. The page scales either to 4:3.
+// refresh, or the text screen drawn as a VGA card draws mode 03h
+// (platform/pictures/text_screen_picture.h), blinking as the card blinks.
+// The page scales either to 4:3.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -8,8 +10,8 @@
 #include "platform/machine/refresh_timing.h"
 #include "platform/machine/wiring.h"
 #include "platform/pc.h"
-#include "platform/pictures/colour_widening.h"
-#include "platform/pictures/text_font.h"
+#include "platform/pictures/pixel_packing.h"
+#include "platform/pictures/text_screen_picture.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_pc.h"
 
@@ -19,31 +21,12 @@ constexpr int kGraphicsWidth = 320;
 constexpr int kGraphicsHeight = 200;
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
-constexpr int kCellWidth = 9;
-constexpr int kCellHeight = 16;
-constexpr int kTextWidth = kColumns * kCellWidth;
-constexpr int kTextHeight = kRows * kCellHeight;
 
 // The text mode shows 70 refreshes a second too; the cursor turns on and
 // off every 8 of them, blinking characters every 16.
 constexpr double kRefreshMilliseconds = refresh_timing::kRefreshSeconds * 1000.0;
 constexpr int kCursorBlinkRefreshes = 8;
 constexpr int kCharacterBlinkRefreshes = 16;
-// The cursor of mode 03h covers lines 13 and 14 of its cell.
-constexpr int kCursorFirstLine = 13;
-constexpr int kCursorLastLine = 14;
-// The line-drawing characters repeat their eighth column in the ninth, so
-// that frames join; every other character leaves it blank.
-constexpr uint8_t kFirstLineDrawing = 0xC0;
-constexpr uint8_t kLastLineDrawing = 0xDF;
-constexpr uint8_t kBlinkBit = 0x80;
-
-// The 16 text colours as the display ROM loads them, 6 bits a component.
-constexpr uint8_t kTextColours[16][3] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
-};
 
 struct FinishedFrame {
     uint8_t indices[kGraphicsWidth * kGraphicsHeight];
@@ -55,7 +38,9 @@ uint64_t paintedFrame = 0;
 bool graphicsPainted = false;
 uint32_t paintSteps[3] = {};
 
-uint8_t picture[kTextWidth * kTextHeight * 4];
+constexpr int kTextPixels = pictures::kTextPictureWidth * pictures::kTextPictureHeight;
+uint8_t textIndices[kTextPixels];
+uint8_t picture[kTextPixels * 4];
 
 bool textDirty = true;
 int paintedBlinkPhase = -1;
@@ -70,54 +55,30 @@ char standardOutput[kStandardOutputBytes];
 int standardOutputLength = 0;
 bool standardOutputChanged = false;
 
-void putPixel(uint8_t* at, const uint8_t (&colour)[3])
+// The canvas takes red, green, blue and alpha bytes; WebAssembly stores
+// words little end first.
+static_assert(std::endian::native == std::endian::little);
+
+void paintIndices(const uint8_t* indices, int count, const uint8_t (*colours)[3])
 {
-    at[0] = pictures::eightBitsOfSixBits(colour[0]);
-    at[1] = pictures::eightBitsOfSixBits(colour[1]);
-    at[2] = pictures::eightBitsOfSixBits(colour[2]);
-    at[3] = 255;
+    uint32_t rgba[256];
+    pictures::packColours(colours, pictures::kRgbaBytesLittleEndian, rgba);
+    for (int i = 0; i < count; ++i) {
+        std::memcpy(picture + 4 * i, &rgba[indices[i]], 4);
+    }
 }
 
 void paintGraphics()
 {
-    for (int i = 0; i < kGraphicsWidth * kGraphicsHeight; ++i) {
-        putPixel(picture + 4 * i, finished.colours[finished.indices[i]]);
-    }
+    paintIndices(finished.indices, kGraphicsWidth * kGraphicsHeight, finished.colours);
     web_pc::pageShowPicture(picture, kGraphicsWidth, kGraphicsHeight);
-}
-
-void paintCell(int column, int row, bool cursorOn, bool blinkOn)
-{
-    const machine::TextScreen& screen = machine::textScreen;
-    const uint8_t character = screen.character[row][column];
-    const uint8_t attribute = screen.attribute[row][column];
-    const uint8_t background = (attribute >> 4) & 0x07;
-    uint8_t foreground = attribute & 0x0F;
-    if ((attribute & kBlinkBit) != 0 && !blinkOn) {
-        foreground = background;
-    }
-    const bool cursorHere = cursorOn && row == screen.cursorRow && column == screen.cursorColumn;
-    const bool lineDrawing = character >= kFirstLineDrawing && character <= kLastLineDrawing;
-    for (int line = 0; line < kCellHeight; ++line) {
-        const uint8_t bits = pictures::TextFont[character][line];
-        const bool cursorLine = cursorHere && line >= kCursorFirstLine && line <= kCursorLastLine;
-        uint8_t* at = picture + 4 * ((row * kCellHeight + line) * kTextWidth + column * kCellWidth);
-        for (int x = 0; x < kCellWidth; ++x) {
-            bool set = x < 8 ? (bits & (0x80 >> x)) != 0 : lineDrawing && (bits & 0x01) != 0;
-            set = set || cursorLine;
-            putPixel(at + 4 * x, kTextColours[set ? foreground : background]);
-        }
-    }
 }
 
 void paintText(bool cursorOn, bool blinkOn)
 {
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            paintCell(column, row, cursorOn, blinkOn);
-        }
-    }
-    web_pc::pageShowPicture(picture, kTextWidth, kTextHeight);
+    pictures::drawTextScreen(machine::textScreen, {cursorOn, blinkOn}, textIndices);
+    paintIndices(textIndices, kTextPixels, machine::colourTable);
+    web_pc::pageShowPicture(picture, pictures::kTextPictureWidth, pictures::kTextPictureHeight);
 }
 
 // The screen as lines of text, trailing spaces and empty last lines left

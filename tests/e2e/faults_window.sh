@@ -421,11 +421,12 @@ no_terminal_row() {
     row_end
 }
 # How many of the text screen's 25 rows the lit part of the last shot spans
-# (the cursor's row below the text included).
+# (the cursor's row below the text included), to the nearest row: a cell's
+# glyphs leave its top two lines and its last one dark.
 lit_rows() {
     local height
     height=$(convert "$work/shot.png" -threshold 1% -trim -format '%h' info: 2>/dev/null)
-    echo $((${height:-0} * 25 / 720))
+    echo $(((${height:-0} * 25 + 360) / 720))
 }
 no_terminal_row farewell "n q" 0 "It is over now!" "a key" "" 10
 # The runtime error's line, then the PC's own about the missing file, which

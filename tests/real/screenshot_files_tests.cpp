@@ -133,21 +133,28 @@ PngShape shapeOf(const fs::path& path)
     return shape;
 }
 
-// The text screen is 640x200: each of its pixels 2.4 times as tall as wide
-// on the 4:3 screen, so 12 across for 5 down; the graphics screen's 6 for 5.
+// The text screen is 720x400: each of its pixels 1.35 times as tall as wide
+// on the 4:3 screen, so 27 across for 20 down; the graphics screen's 6 for 5.
 TEST(ScreenshotFiles, EachScreenKeepsItsShapeAndColours)
 {
-    for (const int width : {320, 640}) {
+    const struct {
+        int width;
+        int height;
+        uint32_t across;
+        uint32_t down;
+    } screens[] = {{320, 200, 6, 5}, {720, 400, 27, 20}};
+    for (const auto& screen : screens) {
         const Folder folder;
         auto frame = graphicsFrame();
-        frame->width = static_cast<uint16_t>(width);
+        frame->width = static_cast<uint16_t>(screen.width);
+        frame->height = static_cast<uint16_t>(screen.height);
         frame->colours[7][0] = 42; // light grey's red, widened to 170
         ASSERT_EQ(real_pc::writeScreenshotFiles(folder.path.string(), 1, *frame), 1);
         const PngShape raw = shapeOf(folder.path / "intro-0001.png");
-        EXPECT_EQ(raw.width, static_cast<png_uint_32>(width));
-        EXPECT_EQ(raw.height, 200u);
+        EXPECT_EQ(raw.width, static_cast<png_uint_32>(screen.width));
+        EXPECT_EQ(raw.height, static_cast<png_uint_32>(screen.height));
         EXPECT_EQ(raw.colourType, PNG_COLOR_TYPE_PALETTE);
-        EXPECT_EQ(raw.across * 5, (width == 320 ? 6u : 12u) * raw.down) << width;
+        EXPECT_EQ(raw.across * screen.down, screen.across * raw.down) << screen.width;
         EXPECT_EQ(raw.entry7.red, 170);
         const PngShape wide = shapeOf(folder.path / "intro-0001-4x3.png");
         EXPECT_EQ(wide.width, 1600u);

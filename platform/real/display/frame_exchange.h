@@ -7,13 +7,16 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/pictures/text_screen_picture.h"
+
 namespace real_pc {
 
 // What the display shows at one retrace: the indexed picture and the colour
-// table it is seen through (6-bit components).
+// table it is seen through (6-bit components). The text screen's picture
+// is the largest.
 struct ShownFrame {
-    static constexpr int kMaxWidth = 640;
-    static constexpr int kMaxHeight = 200;
+    static constexpr int kMaxWidth = pictures::kTextPictureWidth;
+    static constexpr int kMaxHeight = pictures::kTextPictureHeight;
 
     uint64_t number = 0;
     uint16_t width = 0;
