@@ -16,7 +16,7 @@
 #                        platform/machine/ and platform/pictures/, the DOS
 #                        PC never; the desktop PCs (real, windows) also
 #                        platform/desktop/; never another PC's folder; only
-#                        platform/real/ includes SDL
+#                        platform/real/ includes SDL, and none libpng
 # Run at every build, before the parts and the machine compile:
 #   cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -87,6 +87,8 @@ function(include_fault folder target angled result)
         if(angled)
             if(target MATCHES "^SDL" OR target MATCHES "^X11/" OR target MATCHES "^(windows|winuser)\\.h$")
                 set(fault "the desktop PCs' shared pieces never include a window system")
+            elseif(target MATCHES "${png_header}")
+                set(fault "a PC reads and writes PNG files through platform/pictures/png/")
             endif()
         elseif(target MATCHES "/" AND NOT (target MATCHES "^platform/[^/]+$"
                                            OR target MATCHES "^platform/(machine|pictures|desktop)/"))
@@ -96,6 +98,8 @@ function(include_fault folder target angled result)
         set(pc "${CMAKE_MATCH_1}")
         if(angled AND target MATCHES "^SDL" AND NOT pc STREQUAL "real")
             set(fault "only the real PC includes SDL")
+        elseif(angled AND target MATCHES "${png_header}")
+            set(fault "a PC reads and writes PNG files through platform/pictures/png/")
         elseif(NOT angled AND target MATCHES "^platform/(machine|pictures)/" AND pc STREQUAL "dos")
             set(fault "the DOS PC never includes the emulated machine or its pictures")
         elseif(NOT angled AND target MATCHES "^platform/desktop/" AND NOT pc IN_LIST desktop_pcs)

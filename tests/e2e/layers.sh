@@ -19,18 +19,22 @@ cmake -DSOURCE_DIR="$PWD" -P "$check" >"$work/out" 2>&1 || fail "the tree fails:
 # A tree whose every file keeps to its layer, and one stray include added.
 clean_tree() {
     local tree=$1
-    mkdir -p "$tree"/{driver,palette,vocabulary,platform/machine/voice,platform/headless,platform/real,platform/dos}
+    mkdir -p "$tree"/{driver,palette,vocabulary,platform/machine/voice,platform/pictures/png,platform/headless,platform/real,platform/dos}
     printf '#include <cstdint>\n#include "palette/ramps.h"\n#include "vocabulary/rounding.h"\n#include "platform/pc.h"\n' \
         >"$tree/driver/intro.cpp"
     printf '#include <cstdint>\n#include "vocabulary/rounding.h"\n' >"$tree/vocabulary/frame_state.cpp"
     printf '#include <unistd.h>\n#include "platform/machine/machine.h"\n#include "platform/machine/voice/voice_output.h"\n' \
         >"$tree/platform/machine/dos_files.cpp"
     printf '#include <cstdint>\n#include "platform/keyboard_layout.h"\n' >"$tree/platform/key_script.h"
+    printf '#include <vector>\n#include "platform/machine/machine.h"\n#include "platform/pictures/text_font.h"\n' \
+        >"$tree/platform/pictures/text_screen_picture.cpp"
+    printf '#include <png.h>\n#include "platform/pictures/colour_widening.h"\n' \
+        >"$tree/platform/pictures/png/indexed_png.cpp"
     printf '#include <cstdint>\n#include "platform/dos/dos_pc.h"\n#include "platform/key_script.h"\n' \
         >"$tree/platform/dos/keyboard.cpp"
     printf '#include <vector>\n#include "platform/machine/wiring.h"\n#include "platform/headless/headless.h"\n' \
         >"$tree/platform/headless/typing.cpp"
-    printf '#include <SDL.h>\n#include "platform/real/window.h"\n#include "platform/machine/machine.h"\n' \
+    printf '#include <SDL.h>\n#include "platform/real/window.h"\n#include "platform/machine/machine.h"\n#include "platform/pictures/png/indexed_png.h"\n' \
         >"$tree/platform/real/window.cpp"
 }
 
@@ -48,6 +52,14 @@ strays=(
     "platform/machine/dos_files.cpp|<SDL.h>|the machine never includes SDL"
     "platform/machine/voice/voice_driver.cpp|\"platform/headless/voice_recorder.h\"|the machine includes only itself and platform/"
     "platform/machine/vga_dac.cpp|\"driver/intro.h\"|the machine includes only itself and platform/"
+    "platform/machine/dos_files.cpp|<png.h>|the machine never includes a PNG header"
+    "platform/machine/voice/voice_driver.cpp|<libpng16/pngconf.h>|the machine never includes a PNG header"
+    "platform/machine/vga_dac.cpp|\"platform/pictures/pixel_packing.h\"|the machine includes only itself and platform/"
+    "platform/pictures/text_screen_picture.cpp|<png.h>|only the pictures' png/ includes a PNG header"
+    "platform/pictures/text_screen_picture.cpp|<SDL.h>|the pictures never include SDL"
+    "platform/pictures/png/indexed_png.cpp|\"platform/headless/headless.h\"|the pictures include only themselves"
+    "platform/real/window.cpp|<png.h>|a PC reads and writes PNG files through platform/pictures/png/"
+    "platform/dos/keyboard.cpp|\"platform/pictures/pixel_packing.h\"|the DOS PC never includes the emulated machine or its pictures"
     "platform/key_script.h|<vector>|what every PC shares takes only freestanding"
     "platform/key_script.h|\"platform/machine/machine.h\"|what every PC shares includes only itself"
     "platform/dos/keyboard.cpp|\"platform/machine/machine.h\"|the DOS PC never includes the emulated machine"

@@ -3,7 +3,6 @@
 // bytes transparent) in the colours the colour table gives them in the
 // show, the logo's box at the 4:3 shape of the display's pixels, scaled to
 // fit a square of kIconSize with the area under each icon pixel averaged.
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "platform/pictures/colour_widening.h"
+#include "platform/pictures/png/rgba_png.h"
 
 namespace {
 
@@ -142,14 +142,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_icon: the show in %s did not run\n", argv[1]);
         return 1;
     }
-    const std::vector<uint8_t> icon = drawIcon(picture, logoBox(picture));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kIconSize;
-    image.height = kIconSize;
-    image.format = PNG_FORMAT_RGBA;
-    if (png_image_write_to_file(&image, out.c_str(), 0, icon.data(), 0, nullptr) == 0) {
-        std::fprintf(stderr, "make_icon: %s: %s\n", out.c_str(), image.message);
+    const pictures::RgbaPicture icon{kIconSize, kIconSize, drawIcon(picture, logoBox(picture))};
+    if (std::string why; !pictures::writeRgbaPng(out, icon, why)) {
+        std::fprintf(stderr, "make_icon: %s: %s\n", out.c_str(), why.c_str());
         return 1;
     }
     return 0;
