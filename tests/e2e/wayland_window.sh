@@ -5,7 +5,9 @@
 # in the window and takes its keys, the show held by Pause in full screen
 # is intro-capture's frame at every source pixel's centre, and the run ends
 # with 0 after the farewell; with no GL for the window to be drawn by, one
-# line and exit 1, at once. Exits 77 when a tool it needs is missing.
+# line and exit 1, at once. On a compositor without a seat (Weston's
+# headless backend), one line and exit 1 with no core, or the window on the
+# X display when there is one. Exits 77 when a tool it needs is missing.
 #
 # Usage: wayland_window.sh RUN_FOLDER   (with intro, intro-capture and the data)
 set -u
@@ -24,11 +26,12 @@ skip_unless_installed Xvfb weston xdotool import convert ffmpeg
 
 work=$(mktemp -d)
 weston_pid=""
+seatless_pid=""
 cleanup() {
-    if [ -n "$weston_pid" ]; then
-        kill "$weston_pid" 2>/dev/null
-        wait "$weston_pid" 2>/dev/null
-    fi
+    for pid in $weston_pid $seatless_pid; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
     stop_private_xvfb
     rm -rf "$work"
 }
@@ -191,6 +194,56 @@ for presenter in auto software hardware; do
         pass "$name"
     fi
 done
+
+# A compositor without a seat: Weston's headless backend has no keyboard
+# or pointer at all, and SDL's Wayland driver crashes inside SDL_Init there.
+# The intro asks first: with no X display, its line and exit 1, no core;
+# with one, the window goes there.
+XDG_RUNTIME_DIR=$runtime weston --config="$work/weston.ini" --backend=headless-backend.so \
+    --socket=wayland-seatless >"$work/seatless.log" 2>&1 &
+seatless_pid=$!
+for _ in $(seq 100); do
+    [ -S "$runtime/wayland-seatless" ] && break
+    sleep 0.1
+done
+if [ ! -S "$runtime/wayland-seatless" ]; then
+    fail "Wayland without a seat" "Weston's headless backend did not start: $(cat "$work/seatless.log")"
+else
+    for presenter in auto software hardware; do
+        name="Wayland without a seat, no X display, --presenter $presenter: its line, exit 1, no core"
+        rm -rf "$work/seatless" && mkdir "$work/seatless"
+        (cd "$work/seatless" && ulimit -c unlimited && XDG_RUNTIME_DIR=$runtime \
+            WAYLAND_DISPLAY=wayland-seatless SDL_AUDIODRIVER=dummy \
+            exec env -u DISPLAY setsid "$run_folder/intro" --presenter "$presenter" </dev/null \
+            >"$work/seatless.txt" 2>&1) &
+        pid=$!
+        wait_exit "$pid" || {
+            kill -KILL "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+            code="none (still running after 10 s)"
+        }
+        if [ "$code" != 1 ]; then
+            fail "$name" "exit code $code, expected 1: $(cat "$work/seatless.txt")"
+        elif [ "$(cat "$work/seatless.txt")" != "intro: cannot open a display (the Wayland compositor offers no seat)" ]; then
+            fail "$name" "expected the one line about the seat, got: $(cat "$work/seatless.txt")"
+        elif [ -n "$(ls "$work/seatless")" ]; then
+            fail "$name" "left $(ls "$work/seatless")"
+        else
+            pass "$name"
+        fi
+    done
+    name="Wayland without a seat, an X display at hand: the window opens on the X display"
+    (cd "$show" && DISPLAY=$display XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-seatless SDL_AUDIODRIVER=dummy \
+        exec setsid "$run_folder/intro" </dev/null >"$work/seatless.txt" 2>&1) &
+    pid=$!
+    if window=$(window_id); then
+        pass "$name"
+    else
+        fail "$name" "no window on the X display: $(cat "$work/seatless.txt")"
+    fi
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+fi
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures case(s) failed"

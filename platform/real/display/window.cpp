@@ -19,6 +19,7 @@
 #include "platform/real/display/presenter.h"
 #include "platform/real/display/screenshot.h"
 #include "platform/real/display/title_notice.h"
+#include "platform/real/display/wayland_seat.h"
 #include "platform/real/display/window_icon.h"
 #include "platform/real/display/window_manager.h"
 #include "platform/real/keys/window_key_queue.h"
@@ -336,12 +337,18 @@ bool choosePresenter(desktop::PresenterChoice choice)
 
 void preferRealDisplays()
 {
-    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
+    // SDL's Wayland driver crashes on a compositor without a seat: passed
+    // over there, and asked for by name, refused as a driver by no name.
+    if (const char* asked = SDL_getenv("SDL_VIDEODRIVER"); asked != nullptr) {
+        if (SDL_strstr(asked, "wayland") != nullptr && waylandCompositorWithoutSeat()) {
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "none", SDL_HINT_OVERRIDE);
+        }
         return;
     }
     // Without a compositor to talk to, the Wayland probe only prints
     // complaints of its own; the answer is the same.
-    const bool waylandThere = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+    const bool waylandThere =
+        SDL_getenv("WAYLAND_DISPLAY") != nullptr && !waylandCompositorWithoutSeat();
     char drivers[256] = "";
     size_t length = 0;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {

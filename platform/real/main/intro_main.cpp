@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/desktop/pc_options.h"
+#include "platform/real/display/wayland_seat.h"
 #include "platform/real/display/window.h"
 #include "platform/real/real_machine.h"
 #include "platform/real/terminal/standard_descriptors.h"
@@ -21,6 +22,11 @@ int main(int argc, char** argv)
     real_pc::preferRealDisplays();
     // Audio is the voice driver's to start, when the card is initialised.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !real_pc::windowOpen(options)) {
+        if (real_pc::waylandCompositorWithoutSeat()) {
+            std::fprintf(stderr,
+                         "intro: cannot open a display (the Wayland compositor offers no seat)\n");
+            return 1;
+        }
         // The two variables that say where a window may go, as they stood.
         const char* x = SDL_getenv("DISPLAY");
         const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
