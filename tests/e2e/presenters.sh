@@ -223,17 +223,22 @@ case_the_hardware_presenter_shows_each_refresh_at_60_hz() {
     fi
 }
 
-# Where SDL gives no renderer for graphics hardware, the hardware presenter
-# asked for by name says so in one line and ends with 1 before the dialogue.
+# Where the hardware presenter asked for by name has no renderer, it says so
+# in one line of ours and ends with 1 before the dialogue: where SDL gives
+# only its own renderer, and where the X server refuses the GL context (an
+# indirect one, which the X server does not allow), which Xlib's own
+# handler would end the process on with its "X Error of failed request".
 case_no_hardware_renderer_is_no_display() {
-    local name="--presenter hardware with only SDL's own renderer: cannot open a display, exit 1"
+    local why=$1 variable=$2 line=$3
+    local name="--presenter hardware, $why: cannot open a display, one line, exit 1"
     # This way out returns from main, where every other ends the process at
     # once; a leak check under the sanitizers then finds the buffer the
     # session bus's library keeps from SDL_Init, which is not ours to free.
     echo "leak:libdbus-1.so" >"$work/leaks.supp"
-    (cd "$show" && DISPLAY=$display SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
+    (cd "$show" && DISPLAY=$display SDL_AUDIODRIVER=dummy \
         LSAN_OPTIONS="suppressions=$work/leaks.supp:print_suppressions=0" \
-        exec setsid "$run_folder/intro" --presenter hardware </dev/null >"$work/none.txt" 2>&1) &
+        exec env "$variable" setsid "$run_folder/intro" --presenter hardware </dev/null \
+        >"$work/none.txt" 2>&1) &
     local pid=$! code
     wait_exit "$pid" || {
         kill -KILL "$pid" 2>/dev/null
@@ -241,9 +246,8 @@ case_no_hardware_renderer_is_no_display() {
         code="none (still running after 10 s)"
     }
     if [ "$code" != 1 ]; then
-        fail "$name" "exit code $code, expected 1"
-    elif [ "$(wc -l <"$work/none.txt")" != 1 ] ||
-        ! grep -q "^intro: cannot open a display.*: no renderer through the graphics hardware" "$work/none.txt"; then
+        fail "$name" "exit code $code, expected 1: $(cat "$work/none.txt")"
+    elif [ "$(wc -l <"$work/none.txt")" != 1 ] || ! grep -q "^intro: cannot open a display.*: $line" "$work/none.txt"; then
         fail "$name" "expected one line about the display, got: $(cat "$work/none.txt")"
     else
         pass "$name"
@@ -253,7 +257,10 @@ case_no_hardware_renderer_is_no_display() {
 case_the_picture_is_the_frame hardware
 case_the_picture_is_the_frame software
 case_the_hardware_presenter_shows_each_refresh_at_60_hz
-case_no_hardware_renderer_is_no_display
+case_no_hardware_renderer_is_no_display "only SDL's own renderer" SDL_RENDER_DRIVER=software \
+    "the hardware presenter: no renderer through the graphics hardware (SDL's renderer draws with the processor)"
+case_no_hardware_renderer_is_no_display "a GL context the X server refuses" LIBGL_ALWAYS_INDIRECT=1 \
+    "the hardware presenter: no renderer through the graphics hardware (the X server refused GLX request 3: BadValue"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures case(s) failed"

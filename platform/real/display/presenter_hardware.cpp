@@ -14,6 +14,7 @@
 #include "platform/real/display/picture_shape.h"
 #include "platform/real/display/presenter.h"
 #include "platform/real/display/presenter_frame_count.h"
+#include "platform/real/display/x_errors_caught.h"
 
 namespace real_pc {
 namespace {
@@ -198,9 +199,21 @@ std::unique_ptr<Presenter> makeHardwarePresenter(SDL_Window* window, bool evenOn
     if (!evenOnSoftwareGl && !renderingNodeReachable()) {
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(
-        window, -1,
-        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    SDL_Renderer* renderer = nullptr;
+    {
+        // A GL the X server refuses is a reason, not the end of the process.
+        XErrorsCaught errors(window);
+        renderer = SDL_CreateRenderer(window, -1,
+                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                          SDL_RENDERER_TARGETTEXTURE);
+        if (char why[256]; errors.caught(why, sizeof why)) {
+            if (renderer != nullptr) {
+                SDL_DestroyRenderer(renderer);
+            }
+            SDL_SetError("%s", why);
+            return nullptr;
+        }
+    }
     if (renderer == nullptr) {
         return nullptr;
     }

@@ -312,7 +312,7 @@ bool choosePresenter(desktop::PresenterChoice choice)
             return true;
         }
         if (choice == desktop::PresenterChoice::hardware) {
-            return failedFor("no renderer through the graphics hardware");
+            return failedFor("the hardware presenter: no renderer through the graphics hardware");
         }
         // GL emulated in software would cost many times what scaling the
         // pixels ourselves does; a fresh window, with no GL attached, takes
