@@ -52,6 +52,15 @@ convert "$folder/large.gif" -depth 8 rgb:"$work/large.rgb"
 [ "$(identify -format '%wx%h' "$folder/large.gif")" = 1600x1200 ] &&
     cmp -s "$work/large.rgb" "$work/large_png.rgb" ||
     fail "the GIF at --scale 5 is not frame 110 in blocks of 5 by 6"
+# --scale gives the PNG frames the same size, with square pixels.
+(cd "$folder" && "$capture" --keys '\r\r\r' --frames 110 --snap 110 --scale 2 --png large \
+    >/dev/null 2>&1) || fail "a --png run with --scale 2 fails"
+convert "$folder/frames/frame-000110.png" -sample '640x480!' -depth 8 rgb:"$work/large_png.rgb"
+convert "$folder/large/frame-000110.png" -depth 8 rgb:"$work/large.rgb"
+[ "$(identify -format '%wx%h' "$folder/large/frame-000110.png")" = 640x480 ] &&
+    identify -verbose "$folder/large/frame-000110.png" | grep -qF "png:pHYs: x_res=1, y_res=1" &&
+    cmp -s "$work/large.rgb" "$work/large_png.rgb" ||
+    fail "the PNG frame at --scale 2 is not frame 110 at 640x480, square pixels"
 identify -format '%T\n' "$folder/show.gif" | awk '$1 != 2 { odd++ } END { exit !(NR == 201 && !odd) }' ||
     fail "the GIF's delays are not 2 hundredths each"
 # At --rate 25 each frame shows for 1/25 s; at --rate 60 the GIF shows the
@@ -75,7 +84,7 @@ cmp -s "$work/fast.rgb" "$work/fast_png.rgb" ||
 identify -verbose "$folder/show.gif[0]" | grep -q "Iterations: 0" || fail "the GIF does not loop"
 [ "$(identify -format '%wx%h\n' "$folder/fast.gif" | sort -u)" = 320x200 ] ||
     fail "with --no-aspect the GIF is not 320x200"
-for refused in "--no-aspect --png none" "--scale 2 --png none" "--scale 2 --no-aspect --gif none.gif" \
+for refused in "--no-aspect --png none" "--scale 2 --wav none" "--scale 2 --no-aspect --gif none.gif" \
     "--no-aspect=yes --gif none.gif"; do
     # shellcheck disable=SC2086 # the options, one word each
     (cd "$folder" && "$capture" --keys n $refused >/dev/null 2>"$work/err")

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "textscreens/setup_dialogue.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/data_folder.h"
+#include "tools/capture/enlarged_png.h"
 #include "tools/capture/gif_file.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/progress_bar.h"
@@ -54,12 +56,21 @@ struct FrameWriter {
         if (gif != nullptr && !gif->addFrame(frame.pixels, frame.colours, failure)) {
             return;
         }
-        write(settings.pngFolder, frame, "png", headless::writeFramePng);
-        write(settings.binFolder, frame, "bin", headless::writeFrameBin);
+        using IntoStream = bool (*)(std::FILE * file, const headless::Frame& frame);
+        if (settings.pngScale == 0) {
+            write(settings.pngFolder, frame, "png",
+                  static_cast<IntoStream>(headless::writeFramePng));
+        } else {
+            write(settings.pngFolder, frame, "png",
+                  [this](std::FILE* file, const headless::Frame& f) {
+                      return writeEnlargedFramePng(file, f, settings.pngScale);
+                  });
+        }
+        write(settings.binFolder, frame, "bin", static_cast<IntoStream>(headless::writeFrameBin));
     }
 
     void write(const std::string& folder, const headless::Frame& frame, const char* extension,
-               bool (*writeFrame)(std::FILE* file, const headless::Frame& frame))
+               const std::function<bool(std::FILE* file, const headless::Frame& frame)>& writeFrame)
     {
         if (folder.empty() || !failure.empty()) {
             return;

@@ -99,6 +99,7 @@ bool takeScale(std::string_view value, CaptureSettings& settings, std::string& w
     }
     settings.videoScale = static_cast<int>(scale);
     settings.gifScale = static_cast<int>(scale);
+    settings.pngScale = static_cast<int>(scale);
     settings.videoScaleGiven = true;
     return true;
 }
@@ -194,8 +195,9 @@ constexpr Option kOptions[] = {
      "video sites (at 86% speed); --png, --wav and --log follow the refresh too",
      takeRate},
     {"--scale", "N",
-     "the size of the .mp4 video and of the GIF: N*320 by N*240 pixels, the 4:3 of a VGA "
-     "monitor with sharp pixels (default 4 for the video, 2 for the GIF)",
+     "the size of the .mp4 video, of the GIF and of the --png frames: N*320 by N*240 pixels, the "
+     "4:3 of a VGA monitor with sharp pixels (default 4 for the video, 2 for the GIF; the PNG "
+     "frames are 320x200 unless it is given)",
      takeScale},
     {"--gif", "FILE",
      "the frames --snap chooses as a looping animated GIF at 4:3 with the display's own colours, "
@@ -350,8 +352,8 @@ CommandLine parseCommandLine(int argc, char** argv, CaptureSettings& settings, s
     }
     const bool webVideo = !settings.videoPath.empty() && settings.videoKind == VideoKind::web;
     const bool gifAtFourByThree = !settings.gifPath.empty() && !settings.gifAsStored;
-    if (settings.videoScaleGiven && !webVideo && !gifAtFourByThree) {
-        why = "--scale is for an .mp4 video or a GIF at 4:3 only";
+    if (settings.videoScaleGiven && !webVideo && !gifAtFourByThree && settings.pngFolder.empty()) {
+        why = "--scale is for an .mp4 video, a GIF at 4:3 or PNG frames only";
         return CommandLine::bad;
     }
     return CommandLine::run;

@@ -18,6 +18,9 @@ struct CaptureSettings {
     bool framesGiven = false;
     // Empty: no frames are written.
     std::string pngFolder;
+    // 0: the PNG frames at 320x200 as stored, their pixel shape 5:6 in
+    // pHYs; N (--scale): at 4:3, N*320 by N*240 with square pixels.
+    int pngScale = 0;
     // Empty: no raw frames are written.
     std::string binFolder;
     FrameSelection snaps;
