@@ -31,18 +31,32 @@ std::vector<uint8_t> soundBlock(uint8_t packing, size_t dataBytes)
     return block;
 }
 
+// The driver's image: our mark with its own length, the 28 bytes it gives.
+constexpr char kImage[] = "VORKELUND voice driver 00028";
+FarPointer imageEntry;
+
+void storeImage()
+{
+    memAllocate(sizeof kImage - 1, &imageEntry);
+    for (size_t i = 0; i < sizeof kImage - 1; ++i) {
+        memByte(FarPointer{imageEntry.segment, static_cast<uint16_t>(i)}) =
+            static_cast<uint8_t>(kImage[i]);
+    }
+}
+
 void callDriver(uint16_t function, uint16_t ax = 0, FarPointer esDi = {})
 {
     FarCallRegisters registers;
     registers.ax = ax;
     registers.bx = function;
     registers.esDi = esDi;
-    farCall(FarPointer{}, registers);
+    farCall(imageEntry, sizeof kImage - 1, registers);
 }
 
 void BM_ServiceInterruptsWhileIdle(benchmark::State& state)
 {
     headless::powerOn();
+    storeImage();
     callDriver(3);
     for (auto _ : state) {
         machine::serviceInterrupts();
@@ -55,6 +69,7 @@ BENCHMARK(BM_ServiceInterruptsWhileIdle);
 void BM_ServiceInterruptsPerFramePlaying(benchmark::State& state)
 {
     headless::powerOn();
+    storeImage();
     static uint16_t status = 0;
     callDriver(3);
     callDriver(4, 1);

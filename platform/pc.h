@@ -177,9 +177,13 @@ struct FarCallRegisters {
     FarPointer esDi;
 };
 
-// A far call to the code at entry, with the registers as given; AX, BX, CX
-// and DX come back as the called code left them.
-void farCall(FarPointer entry, FarCallRegisters& registers);
+// A far call to the code at entry, the first of imageBytes bytes read from a
+// file, with the registers as given; AX, BX, CX and DX come back as the
+// called code left them. Before the first call the PC reads the image's
+// mark and length (platform/voice_driver_mark.h), and stops the program as
+// for a driver that could not be loaded when it is not a whole driver of
+// ours.
+void farCall(FarPointer entry, uint16_t imageBytes, FarCallRegisters& registers);
 
 // ---------------------------------------------------------------------------
 // DOS files, in the current directory. Each operation gives 0 or the DOS

@@ -15,7 +15,7 @@ void callFunction(DriverFunction function)
 
 void driverCall()
 {
-    farCall(VoiceDriver.image, DriverRegisters);
+    farCall(VoiceDriver.image, VoiceDriver.imageBytes, DriverRegisters);
 }
 
 void driverSetBasePort(uint16_t port)

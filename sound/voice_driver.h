@@ -22,6 +22,8 @@ struct LoadedVoiceDriver {
     uint16_t blockBytes = 0;
     // The first byte of the image is the entry of the far call.
     FarPointer image;
+    // The file's bytes, as read into the image.
+    uint16_t imageBytes = 0;
 };
 extern LoadedVoiceDriver VoiceDriver;
 

@@ -64,13 +64,13 @@ void loadVoiceDriver()
     }
     VoiceDriver.image = imageStart(VoiceDriver.block);
 
-    const uint16_t imageBytes = static_cast<uint16_t>(fileBytes);
+    VoiceDriver.imageBytes = static_cast<uint16_t>(fileBytes);
     uint16_t bytesRead = 0;
-    error = dosRead(file, VoiceDriver.image, imageBytes, &bytesRead);
+    error = dosRead(file, VoiceDriver.image, VoiceDriver.imageBytes, &bytesRead);
     if (error != 0) {
         runtimeError(static_cast<uint8_t>(error));
     }
-    if (bytesRead < imageBytes) {
+    if (bytesRead < VoiceDriver.imageBytes) {
         runtimeError(100);
     }
 

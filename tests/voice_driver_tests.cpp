@@ -22,6 +22,14 @@ namespace {
 
 using namespace voicedata;
 
+// Our drivers' mark with the length it gives, as both drivers begin it.
+std::string signature(size_t driverBytes)
+{
+    char length[voice_driver_mark::kLengthDigits + 1];
+    std::snprintf(length, sizeof length, "%05zu", driverBytes);
+    return std::string(voice_driver_mark::kMark) + " " + length;
+}
+
 constexpr uint64_t kSampleNs = 100000; // time constant 156: 10 kHz
 constexpr uint64_t kStartNs = 5000000;
 
@@ -33,11 +41,13 @@ class VoiceDriver : public testing::Test {
         storeDriverImage();
     }
 
-    // An image that carries our drivers' mark, as the loader leaves it.
+    // A whole image of ours, as the loader leaves it: the mark and its own
+    // length, nothing else.
     void storeDriverImage()
     {
-        driverEntry = store(
-            Bytes(std::begin(voice_driver_mark::kMark), std::end(voice_driver_mark::kMark) - 1));
+        const std::string image = signature(voice_driver_mark::kSignatureBytes);
+        driverEntry = store(Bytes(image.begin(), image.end()));
+        driverBytes = static_cast<uint16_t>(image.size());
     }
 
     uint16_t call(uint16_t function, uint16_t ax = 0, FarPointer esDi = {})
@@ -46,7 +56,7 @@ class VoiceDriver : public testing::Test {
         registers.ax = ax;
         registers.bx = function;
         registers.esDi = esDi;
-        farCall(driverEntry, registers);
+        farCall(driverEntry, driverBytes, registers);
         return registers.ax;
     }
 
@@ -79,6 +89,7 @@ class VoiceDriver : public testing::Test {
 
     uint16_t status = 0;
     FarPointer driverEntry;
+    uint16_t driverBytes = 0;
 };
 
 struct InitCase {
@@ -351,9 +362,9 @@ TEST_F(VoiceDriver, LogsEveryCallWithItsRegisters)
     registers.cx = 0x1111;
     registers.dx = 0x2222;
     registers.esDi = FarPointer{0x3333, 0x4444};
-    farCall(driverEntry, registers);
+    farCall(driverEntry, driverBytes, registers);
     registers.bx = 3;
-    farCall(driverEntry, registers);
+    farCall(driverEntry, driverBytes, registers);
 
     const auto& calls = headless::driverCalls();
     ASSERT_EQ(calls.size(), 2u);
@@ -474,54 +485,85 @@ TEST_F(VoiceDriver, PowerOnForgetsEverything)
     EXPECT_EQ(call(3), 0);
 }
 
-// The first call looks at the image for our drivers' mark: a file that is
-// empty, short or another's stops the program as a driver that could not be
-// loaded, before the driver does anything, and names the file.
-Bytes imageUnderTest;
+// The first call reads the image's mark and length: a file that is empty,
+// another's or one of ours cut short stops the program as a driver that
+// could not be loaded, before the driver does anything, and names the file.
+// The block holds the whole driver, as memory may from an earlier run, and
+// the file only its first fileBytes: what lies past the file's end is no
+// part of it.
+std::string driverInMemory;
+uint16_t fileBytes = 0;
 
 void callIntoTheImageUnderTest()
 {
     FarPointer block;
-    memAllocate(static_cast<uint16_t>(imageUnderTest.size() + 16), &block);
+    memAllocate(static_cast<uint16_t>(driverInMemory.size() + 16), &block);
     const FarPointer entry{static_cast<uint16_t>(block.segment + 1), 0};
-    for (size_t i = 0; i < imageUnderTest.size(); ++i) {
-        memByte(FarPointer{entry.segment, static_cast<uint16_t>(i)}) = imageUnderTest[i];
+    for (size_t i = 0; i < driverInMemory.size(); ++i) {
+        memByte(FarPointer{entry.segment, static_cast<uint16_t>(i)}) =
+            static_cast<uint8_t>(driverInMemory[i]);
     }
     FarCallRegisters registers;
     registers.ax = 0x220;
     registers.bx = 1;
-    farCall(entry, registers);
+    farCall(entry, fileBytes, registers);
     consoleWriteLine("called");
 }
 
-TEST(VoiceDriverImage, OnlyAnImageWithOurMarkIsCalled)
+TEST(VoiceDriverImage, OnlyAWholeDriverOfOursIsCalled)
 {
     const std::string mark = voice_driver_mark::kMark;
+    // 30 and 1136 bytes, each with the length it gives.
+    const std::string standIn = signature(30) + "\r\n";
+    const std::string code = "\xEB\x1C" + signature(1136) + std::string(1106, '\x90');
     struct Case {
         const char* name;
-        std::string image;
-        bool called;
+        std::string driver;
+        size_t fileBytes;
+        // nullptr when the driver is called, else what the PC's line says.
+        const char* note;
     };
     const Case cases[] = {
-        {"the stand-in file", mark + " in software\r\n\x1A", true},
-        {"the real-mode driver", "\xEB\x16" + mark + "\x83\xFB", true},
-        {"empty", "", false},
-        {"short", mark.substr(0, 9), false},
-        {"another's", std::string("\xE9\x10\x00CT") + std::string(40, '\x90'), false},
-        {"the mark one byte late", " " + mark, false},
+        {"the stand-in file", standIn, standIn.size(), nullptr},
+        {"the real-mode driver", code, code.size(), nullptr},
+        {"the stand-in, longer than it says", standIn + "more", standIn.size() + 4, nullptr},
+        {"the stand-in one byte short", standIn, standIn.size() - 1,
+         "is cut short: 29 bytes of the 30 that its mark gives"},
+        {"the real-mode driver one byte short", code, code.size() - 1,
+         "is cut short: 1135 bytes of the 1136"},
+        {"the real-mode driver cut in half", code, code.size() / 2,
+         "is cut short: 568 bytes of the 1136"},
+        {"the real-mode driver cut to 40 bytes", code, 40, "is cut short: 40 bytes of the 1136"},
+        {"empty", standIn, 0, "is not one of our voice drivers"},
+        {"the mark without its length", standIn, mark.size(), "is not one of our voice drivers"},
+        {"the mark cut short", standIn, 9, "is not one of our voice drivers"},
+        {"a length that is no number", mark + " 0x1A3\r\n", 30, "is not one of our voice drivers"},
+        {"a length too small for its mark", signature(27) + "\r\n", 30,
+         "is not one of our voice drivers"},
+        {"another's",
+         std::string("\xE9\x10\x00"
+                     "CT",
+                     5) +
+             std::string(40, '\x90'),
+         45, "is not one of our voice drivers"},
+        {"the mark one byte late", " " + standIn, 31, "is not one of our voice drivers"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         headless::powerOn();
-        imageUnderTest.assign(c.image.begin(), c.image.end());
+        driverInMemory = c.driver;
+        fileBytes = static_cast<uint16_t>(c.fileBytes);
         const headless::RunResult result = headless::run(callIntoTheImageUnderTest);
-        if (c.called) {
-            EXPECT_EQ(result.exitCode, 0) << c.name;
-            EXPECT_EQ(result.output, "called\r\n") << c.name;
+        if (c.note == nullptr) {
+            EXPECT_EQ(result.exitCode, 0);
+            EXPECT_EQ(result.output, "called\r\n");
         } else {
-            EXPECT_EQ(result.exitCode, 1) << c.name;
-            EXPECT_EQ(result.output, "Couldn't load CT-VOICE.DRV\r\n") << c.name;
-            EXPECT_NE(result.fileTroubleNote.find("CT-VOICE.DRV in "), std::string::npos) << c.name;
-            EXPECT_TRUE(headless::driverCalls().empty()) << c.name;
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.output, "Couldn't load CT-VOICE.DRV\r\n");
+            EXPECT_NE(result.fileTroubleNote.find("CT-VOICE.DRV in "), std::string::npos);
+            EXPECT_NE(result.fileTroubleNote.find(c.note), std::string::npos)
+                << result.fileTroubleNote;
+            EXPECT_TRUE(headless::driverCalls().empty());
         }
     }
 }

@@ -15,18 +15,20 @@ CallTarget target;
 uint16_t extraSegment;
 bool imageLookedAt = false;
 
-// Before the first call: a driver file that is empty, short or another's
-// would take the program into bytes that are no code of ours, and hang the
-// PC; the program stops instead, as for a driver that could not be loaded.
-// DOS does not clear memory, so the bytes past a short file's end are
-// whatever they were: only the mark's own bytes are read.
-void lookAtImage(FarPointer entry)
+// Before the first call: a driver file that is empty, another's, the
+// emulated PCs' stand-in, which holds no code, or ours cut short would take
+// the program into bytes that are no code of ours, and hang the PC; the
+// program stops instead, as for a driver that could not be loaded. DOS does
+// not clear memory, so the bytes past a short file's end are whatever they
+// were: only the file's own bytes are read.
+void lookAtImage(FarPointer entry, uint16_t imageBytes)
 {
     const auto byteAt = [&](size_t i) {
         return memByte(FarPointer{entry.segment, static_cast<uint16_t>(entry.offset + i)});
     };
-    if (!voice_driver_mark::imageCarriesMark(byteAt, voice_driver_mark::kShortJumpBytes +
-                                                         voice_driver_mark::kMarkBytes)) {
+    const voice_driver_mark::Reading reading =
+        voice_driver_mark::readImage(byteAt, imageBytes, voice_driver_mark::kCodeMarkOffset);
+    if (reading.verdict != voice_driver_mark::Verdict::whole) {
         consoleWriteLine(voice_driver_mark::kNotLoadedLine);
         stopProgram(voice_driver_mark::kNotLoadedExitCode);
     }
@@ -37,11 +39,11 @@ void lookAtImage(FarPointer entry)
 // A 16-bit far call (CALL FAR [target]) with AX, BX, CX, DX and ES:DI as
 // given; the driver returns with RETF and keeps DS, SS, SP and BP. Everything
 // else may come back changed, ES included, so ES is set back to DS.
-void farCall(FarPointer entry, FarCallRegisters& registers)
+void farCall(FarPointer entry, uint16_t imageBytes, FarCallRegisters& registers)
 {
     if (!imageLookedAt) {
         imageLookedAt = true;
-        lookAtImage(entry);
+        lookAtImage(entry, imageBytes);
     }
     target = CallTarget{entry.offset, entry.segment};
     extraSegment = registers.esDi.segment;

@@ -103,6 +103,17 @@ void noteFileNotVoiceDriver(const char* name)
                   name, currentFolder(folder, sizeof folder));
 }
 
+void noteVoiceDriverCutShort(const char* name, uint64_t fileBytes, uint64_t driverBytes)
+{
+    char folder[PATH_MAX];
+    std::snprintf(note, sizeof note,
+                  "intro: %s in %s is cut short: %llu bytes of the %llu that its mark gives; "
+                  "copy or build the data files again\n",
+                  name, currentFolder(folder, sizeof folder),
+                  static_cast<unsigned long long>(fileBytes),
+                  static_cast<unsigned long long>(driverBytes));
+}
+
 const char* fileTroubleNote()
 {
     return note[0] == '\0' ? nullptr : note;

@@ -90,8 +90,10 @@ void noteFileNotOpened(const char* name, int hostError);
 void noteFileNotPlain(const char* name, bool directory);
 void noteFileNotRead(const char* name, int hostError);
 void noteFileTooShort(const char* name, uint64_t fileBytes, uint64_t bytesWanted);
-// The voice driver's image, at its first call, is not one of ours.
+// The voice driver's image, at its first call, is not one of ours, or is one
+// of ours cut short: fileBytes of the driverBytes that its mark gives.
 void noteFileNotVoiceDriver(const char* name);
+void noteVoiceDriverCutShort(const char* name, uint64_t fileBytes, uint64_t driverBytes);
 
 // The line ("intro: ...", with its line end) that a machine adds once the
 // program has stopped with an error, or nullptr when no file failed.

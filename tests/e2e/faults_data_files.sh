@@ -42,6 +42,8 @@ damage() {
     empty) : >"$file" ;;
     another) printf '\351\020\000CT' >"$file" && head -c 600 /dev/zero >>"$file" ;;
     short) truncate -s -1 "$file" ;;
+    half) truncate -s $(($(stat -c %s "$file") / 2)) "$file" ;;
+    forty) truncate -s 40 "$file" ;;
     exact) ;;
     longer) head -c 1000 /dev/urandom >>"$file" ;;
     oversized) truncate -s 65520 "$file" ;;
@@ -65,6 +67,14 @@ note_for() {
     directory) echo "intro: $file in $folder is a directory, not a data file" ;;
     dangling) echo "intro: $file in $folder links to $file.gone, which is not there" ;;
     unsearchable) echo "intro: the folder $folder may not be searched by this user, so $file in it cannot be opened; allow it (chmod a+x $folder)" ;;
+    esac
+}
+
+# The PC's line for a driver that is not ours, or ours cut short.
+driver_note() {
+    case $1 in
+    empty | another) echo "intro: CT-VOICE.DRV in $2 is not one of our voice drivers" ;;
+    *) echo "intro: CT-VOICE.DRV in $2 is cut short: " ;;
     esac
 }
 
@@ -213,10 +223,11 @@ for file in music CT-VOICE.DRV; do
     row_end
 done
 
-# With sound, the first call into the driver looks for our drivers' mark: an
-# empty file or another's stops as a driver that could not be loaded, with
-# the PC's line naming it; ours one byte short still carries its mark.
-for row in "empty 1" "another 1" "short 0"; do
+# With sound, the first call into the driver reads our drivers' mark and the
+# length it gives: an empty file or another's, and ours one byte short, cut
+# in half or to 40 bytes, stop as a driver that could not be loaded, with the
+# PC's line naming it; ours with more bytes than it needs plays.
+for row in "empty 1" "another 1" "short 1" "half 1" "forty 1" "longer 0"; do
     read -r variant want <<<"$row"
     row_dir=$(row_folder "capture-driver-$variant-sound")
     damage CT-VOICE.DRV "$variant"
@@ -228,9 +239,31 @@ for row in "empty 1" "another 1" "short 0"; do
             problem "no block was played: $(head -3 "$row_dir.log" 2>/dev/null)"
     else
         expect_text "$row_dir.out" "Couldn't load CT-VOICE.DRV"
-        expect_text "$row_dir.err" "intro: CT-VOICE.DRV in $row_dir is not one of our voice drivers"
+        expect_text "$row_dir.err" "$(driver_note "$variant" "$row_dir")"
         expect_no_text "$row_dir.out" "It is over now!"
     fi
+    row_end
+done
+
+# The real intro with sound stops in the dialogue, at the port's answer,
+# with the same lines.
+for variant in short half forty; do
+    if [ "$real_pc" != yes ]; then
+        row_skip "real intro, CT-VOICE.DRV $variant, with sound" "$real_pc"
+        continue
+    fi
+    row_dir=$(row_folder "real-driver-$variant-sound")
+    damage CT-VOICE.DRV "$variant"
+    row_begin "real intro, CT-VOICE.DRV $variant, with sound: exit 1" "$row_dir"
+    start_intro SDL_AUDIODRIVER=dummy
+    if wait_for_text "[Y/n]:"; then
+        keys Enter && sleep 0.2 && keys Enter
+    else
+        problem "no dialogue"
+    fi
+    finish_intro 1
+    expect_text "$row_dir.out" "Couldn't load CT-VOICE.DRV"
+    expect_text "$row_dir.out" "$(driver_note "$variant" "$row_dir")"
     row_end
 done
 

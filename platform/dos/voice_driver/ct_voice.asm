@@ -99,12 +99,16 @@ PLAY_STARTED            equ 0
 NOT_INITIALISED         equ 1
 
 ; ---------------------------------------------------------------------------
-; The entry: offset 0, a short jump past our drivers' mark, which the PC
-; looks for before its first call (platform/voice_driver_mark.h).
+; The entry: offset 0, a short jump past our drivers' mark and this file's
+; length in five decimal digits, which the PC reads before its first call
+; (platform/voice_driver_mark.h).
 
 entry:
         jmp     short dispatch
-        db      "VORKELUND voice driver"
+        db      "VORKELUND voice driver "
+        db      '0' + DRIVER_BYTES / 10000 % 10, '0' + DRIVER_BYTES / 1000 % 10
+        db      '0' + DRIVER_BYTES / 100 % 10, '0' + DRIVER_BYTES / 10 % 10
+        db      '0' + DRIVER_BYTES % 10
 
 dispatch:
         cmp     bx, FUNCTION_COUNT
@@ -661,3 +665,7 @@ sendRun:
         mov     al, [runCommand]
         mov     [runFirstCommand], al
         ret
+
+; The file ends here.
+driverEnd:
+DRIVER_BYTES equ driverEnd - entry

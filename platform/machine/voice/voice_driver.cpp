@@ -1,7 +1,7 @@
 // Our own Sound Blaster voice driver, behind the far call into the image of
-// CT-VOICE.DRV. Of the image only its mark is looked at, before the first
-// call (platform/voice_driver_mark.h): the function number in BX says what
-// to do.
+// CT-VOICE.DRV. Of the image only its mark and length are looked at, before
+// the first call (platform/voice_driver_mark.h): the function number in BX
+// says what to do.
 //
 //   1  base port in AX             5  status word address in ES:DI
 //   2  IRQ in AX                   6  play the voice data at ES:DI
@@ -121,15 +121,29 @@ std::span<const uint8_t> blockBytes(FarPointer address)
 }
 
 // An image that is not one of our drivers would take the program into bytes
-// that are no code: the program stops as if the file could not be loaded.
-void lookAtImage(FarPointer entry)
+// that are no code, and one of ours cut short into code that is no longer
+// all there: the program stops as if the file could not be loaded. This PC
+// serves the calls itself, so either of our drivers will do.
+void lookAtImage(FarPointer entry, uint16_t imageBytes)
 {
-    const std::span<const uint8_t> image = blockBytes(entry);
-    if (!voice_driver_mark::imageCarriesMark([&](size_t i) { return image[i]; }, image.size())) {
-        machine::noteFileNotVoiceDriver("CT-VOICE.DRV");
-        consoleWriteLine(voice_driver_mark::kNotLoadedLine);
-        stopProgram(voice_driver_mark::kNotLoadedExitCode);
+    const std::span<const uint8_t> block = blockBytes(entry);
+    const size_t bytes = imageBytes < block.size() ? imageBytes : block.size();
+    const auto byteAt = [&](size_t i) { return block[i]; };
+    voice_driver_mark::Reading reading =
+        voice_driver_mark::readImage(byteAt, bytes, voice_driver_mark::kStandInMarkOffset);
+    if (reading.verdict == voice_driver_mark::Verdict::notOurs) {
+        reading = voice_driver_mark::readImage(byteAt, bytes, voice_driver_mark::kCodeMarkOffset);
     }
+    if (reading.verdict == voice_driver_mark::Verdict::whole) {
+        return;
+    }
+    if (reading.verdict == voice_driver_mark::Verdict::cutShort) {
+        machine::noteVoiceDriverCutShort("CT-VOICE.DRV", bytes, reading.driverBytes);
+    } else {
+        machine::noteFileNotVoiceDriver("CT-VOICE.DRV");
+    }
+    consoleWriteLine(voice_driver_mark::kNotLoadedLine);
+    stopProgram(voice_driver_mark::kNotLoadedExitCode);
 }
 
 uint16_t play(FarPointer address)
@@ -168,11 +182,11 @@ const char* cardTroubleNote()
 
 // The far call: the only code the program enters outside itself is the
 // image of CT-VOICE.DRV, and this driver answers for it.
-void farCall(FarPointer entry, FarCallRegisters& registers)
+void farCall(FarPointer entry, uint16_t imageBytes, FarCallRegisters& registers)
 {
     if (!driver.imageLookedAt) {
         driver.imageLookedAt = true;
-        lookAtImage(entry);
+        lookAtImage(entry, imageBytes);
     }
     const FarCallRegisters given = registers;
     switch (registers.bx) {
