@@ -32,18 +32,28 @@ const kComparedFrames = [0, 1, 300, 2000];
 
 const contentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
+// What each driver folder serves of the site's CT-VOICE.DRV of n bytes.
+const driverCuts = {
+  'empty-driver/': () => 0,
+  'driver-one-byte-short/': n => n - 1,
+  'driver-cut-in-half/': n => Math.floor(n / 2),
+  'driver-cut-to-40-bytes/': () => 40,
+};
+
 function serveSite() {
   const server = createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '');
     // Under /without-music/ and /without-picture/ the site is served as it
     // is, but for that data file (404); under /empty-driver/ CT-VOICE.DRV is
-    // empty.
+    // empty, and under /driver-*/ it is cut short.
     const lacking = { 'without-music/': 'music', 'without-picture/': 'intro6.dat' };
-    if (name.startsWith('empty-driver/')) {
-      name = name.slice('empty-driver/'.length);
+    const driverCut = Object.keys(driverCuts).find(prefix => name.startsWith(prefix));
+    if (driverCut) {
+      name = name.slice(driverCut.length);
       if (name === 'CT-VOICE.DRV') {
+        const bytes = readFileSync(path.join(siteFolder, name));
         response.writeHead(200, { 'Content-Type': 'application/octet-stream' });
-        response.end();
+        response.end(bytes.subarray(0, driverCuts[driverCut](bytes.length)));
         return;
       }
     }
@@ -382,6 +392,15 @@ async function tapsAndBreak(browser) {
       exitCode: 1,
       mirror: text => assert.match(text, /Couldn't load CT-VOICE\.DRV$/),
     },
+    ...['driver-one-byte-short/', 'driver-cut-in-half/', 'driver-cut-to-40-bytes/'].map(folder => ({
+      name: `a site whose CT-VOICE.DRV is ours ${folder.slice(7, -1).replaceAll('-', ' ')}: with sound, ` +
+        '"Couldn\'t load CT-VOICE.DRV" and exit code 1',
+      folder,
+      query: '?test=1&keys=%5Cr%5Cr%5Cr',
+      run: async () => {},
+      exitCode: 1,
+      mirror: text => assert.match(text, /Couldn't load CT-VOICE\.DRV$/),
+    })),
     {
       name: 'Ctrl-C in the show: ^C in the mirror and exit code 255',
       query: '?test=1&keys=n',
