@@ -147,8 +147,9 @@ TEST(RetraceClockAtARate, RefreshesLastTheirRatesPeriodAndThePulseTwoLines)
 }
 
 // A display that changes its rate under the show: the refresh under way is
-// seen once, and the ones after it last as the new rate says.
-TEST_F(RetraceClock, ANewRateTakesOverFromTheRefreshUnderWay)
+// seen once and lasts as long as it began to, and the ones after it last as
+// the new rate says.
+TEST_F(RetraceClock, ANewRateTakesOverFromTheNextRefresh)
 {
     for (int frame = 0; frame < 100; ++frame) {
         waitForRetrace();
@@ -160,9 +161,13 @@ TEST_F(RetraceClock, ANewRateTakesOverFromTheRefreshUnderWay)
     // Still the same pulse: the bit stays set, no new retrace begins.
     EXPECT_TRUE(inRetrace());
     uploadLikeAFrame();
+    ASSERT_EQ(waitForRetrace(), 2);
+    const uint64_t nextBegan = headless::nowNanoseconds();
+    EXPECT_NEAR(double(nextBegan - changedAt), 1e9 * 1796 / 125875, 1.0);
+    uploadLikeAFrame();
     for (int frame = 1; frame <= 120; ++frame) {
         ASSERT_EQ(waitForRetrace(), 2) << "frame " << frame;
-        ASSERT_NEAR(double(headless::nowNanoseconds() - changedAt), std::ceil(frame * 1e9 / 60),
+        ASSERT_NEAR(double(headless::nowNanoseconds() - nextBegan), std::ceil(frame * 1e9 / 60),
                     1.0)
             << "frame " << frame;
         uploadLikeAFrame();

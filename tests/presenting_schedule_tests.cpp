@@ -174,6 +174,52 @@ TEST(RateText, TellsTheViewerTheRateAndTheSpeed)
         rate_text::describeRate(line, sizeof line, setting, display);
         EXPECT_STREQ(line, expected);
     }
+    char line[96];
+    rate_text::describeRate(line, sizeof line, kDisplay, {60, 1}, false);
+    EXPECT_STREQ(line, "smooth on a screen that reports no rate, taken for 60 Hz: 86% speed");
+}
+
+// The line in the terminal when the show starts, and the one of --help:
+// what the rate gives on the display, and never a display's rate that was
+// neither reported nor measured.
+TEST(RateText, SaysWhatTheRateGivesOnTheDisplay)
+{
+    const std::tuple<RateSetting, Rate, bool, const char*> rows[] = {
+        {k60, {60, 1}, true, "the show at 60 Hz, one frame every refresh, 86% speed"},
+        {kDisplay, {60, 1}, true, "the show at 60 Hz, one frame every refresh, 86% speed"},
+        {kDisplay, {60000, 1001}, true, "the show at 59.94 Hz, one frame every refresh, 86% speed"},
+        {kDisplay,
+         {144, 1},
+         true,
+         "the show at 72 Hz, one frame every 2 refreshes of this 144 Hz display, 103% speed"},
+        {kVga,
+         {60, 1},
+         true,
+         "the show at 70.086 Hz, 100% speed: this 60 Hz display shows some frames twice or never"},
+        {k60,
+         {75, 1},
+         true,
+         "the show at 60 Hz, 86% speed: this 75 Hz display shows some frames twice or never"},
+        {k60, {60, 1}, false, "the show at 60 Hz, 86% speed: the display reports no rate"},
+        {kVga, {60, 1}, false, "the show at 70.086 Hz, 100% speed: the display reports no rate"},
+        {kDisplay,
+         {60, 1},
+         false,
+         "the show at 60 Hz, 86% speed: the display reports no rate, and display takes it for "
+         "60 Hz"},
+    };
+    for (const auto& [setting, display, known, expected] : rows) {
+        char line[128];
+        rate_text::describeShow(line, sizeof line, setting, display, known);
+        EXPECT_STREQ(line, expected);
+    }
+    char help[160];
+    rate_text::describeDisplayChoice(help, sizeof help, {75, 1}, true);
+    EXPECT_STREQ(help, "This display runs at 75 Hz: --rate display shows the show at 75 Hz, 107% "
+                       "speed.");
+    rate_text::describeDisplayChoice(help, sizeof help, {60, 1}, false);
+    EXPECT_STREQ(help, "This display reports no rate: --rate display takes it for 60 Hz and shows "
+                       "the show at 60 Hz, 86% speed.");
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/machine/presenting_rate.h"
+
 namespace desktop {
 
 namespace {
@@ -35,10 +37,15 @@ PcOptions readPcOptionsOrExit(int argc, const char* const* argv)
     switch (parsed.outcome) {
     case OptionsOutcome::run:
         return parsed.options;
-    case OptionsOutcome::help:
-        std::printf("%.*s\n\n%.*s%s", static_cast<int>(kUsage.size()), kUsage.data(),
-                    static_cast<int>(kHelp.size()), kHelp.data(), displayRateHelpLines().c_str());
+    case OptionsOutcome::help: {
+        displayReportForHelp();
+        char display[192];
+        presenting_rate::describeDisplayChoice(display, sizeof display);
+        const char* gap = display[0] != '\0' ? "\n" : "";
+        std::printf("%.*s\n\n%.*s%s%s%s", static_cast<int>(kUsage.size()), kUsage.data(),
+                    static_cast<int>(kHelp.size()), kHelp.data(), gap, display, gap);
         exitPrinted();
+    }
     case OptionsOutcome::version:
         std::printf("intro %.*s (VORKELUND, second version of first intro)\n",
                     static_cast<int>(kIntroVersion.size()), kIntroVersion.data());

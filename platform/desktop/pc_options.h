@@ -260,11 +260,15 @@ inline std::string usageErrorLine(const ParsedOptions& parsed)
 // main(), first of all: the options to run with. --help and --version print
 // to standard output and end the process with 0; a wrong argument prints
 // its problem and the usage line to standard error and ends it with 64.
+// The help says what `display` gives on the display that the rate's owner
+// (presenting_rate.h) is told of.
 PcOptions readPcOptionsOrExit(int argc, const char* const* argv);
 
-// Each desktop PC: the lines --help adds on the display it finds, and
-// whether standard output was closed when the process started.
-std::string displayRateHelpLines();
+// Each desktop PC: for --help, tells the rate's owner what the display it
+// finds reports (presenting_rate::displayReported), or nothing when it
+// finds none; and whether standard output was closed when the process
+// started.
+void displayReportForHelp();
 bool standardOutputWasClosed();
 
 } // namespace desktop

@@ -50,8 +50,8 @@ void typeText(std::string_view text);
 void typeExtendedKey(uint8_t scanCode);
 void typeCtrlBreak();
 
-// The display's refresh from now on, as a monitor that changes its rate
-// would run it (the refresh under way goes on).
+// The display's refresh from the next one that begins, as a monitor that
+// changes its rate would run it (the refresh under way goes on).
 void setRefreshRate(refresh_timing::Rate rate);
 
 // Holds the retrace bit set (or lets the virtual display run again).

@@ -11,6 +11,7 @@
 #include "platform/headless/headless_state.h"
 #include "platform/headless/voice_recorder_feed.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/presenting_rate.h"
 #include "platform/machine/wiring.h"
 
 namespace {
@@ -56,10 +57,13 @@ void powerOn(const PowerOnSettings& settings)
     virtualClockNanoseconds = 0;
     keyReadObserver = nullptr;
     startRun();
+    // The display is the one intro-capture records: it has no rate of its
+    // own, and the show's is the one asked for.
+    presenting_rate::reset();
+    presenting_rate::choose({presenting_schedule::RateChoice::number, settings.refreshRate});
     machine::powerOn(settings.freeConventionalBytes);
     machine::memoryArenaLayOut(settings.freeConventionalBytes, settings.heapStartOffset);
     machine::dacWriteEntryAfterModeSet = settings.dacWriteEntryAfterModeSet;
-    machine::retraceClockSetRate(settings.refreshRate);
     machine::videoMode = settings.startupVideoMode;
     for (auto& row : machine::textScreen.attribute) {
         for (uint8_t& attribute : row) {
@@ -74,7 +78,7 @@ void powerOn(const PowerOnSettings& settings)
 
 void setRefreshRate(refresh_timing::Rate rate)
 {
-    machine::retraceClockSetRate(rate);
+    presenting_rate::choose({presenting_schedule::RateChoice::number, rate});
 }
 
 void holdRetrace(bool held)

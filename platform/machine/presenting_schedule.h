@@ -83,12 +83,19 @@ constexpr double showSpeed(Rate emulated)
     return hertz(emulated) / hertz(kVgaRate);
 }
 
+// When host refresh i is seen, in half host periods from the start of host
+// refresh 0: half a host refresh after its own start.
+constexpr uint64_t seenAtHalfPeriods(uint64_t hostRefresh)
+{
+    return 2 * hostRefresh + 1;
+}
+
 // The emulated refresh that host refresh i shows, both counted from the same
 // start: floor((i + 1/2) * host period / emulated period).
 constexpr uint64_t shownRefresh(uint64_t hostRefresh, Rate display, Rate emulated)
 {
-    const unsigned __int128 top =
-        static_cast<unsigned __int128>(2 * hostRefresh + 1) * display.seconds * emulated.refreshes;
+    const unsigned __int128 top = static_cast<unsigned __int128>(seenAtHalfPeriods(hostRefresh)) *
+                                  display.seconds * emulated.refreshes;
     const unsigned __int128 bottom =
         static_cast<unsigned __int128>(2) * display.refreshes * emulated.seconds;
     return static_cast<uint64_t>(top / bottom);

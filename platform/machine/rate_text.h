@@ -64,11 +64,12 @@ constexpr bool readRate(std::string_view text, presenting_schedule::RateSetting&
 }
 
 // A rate in Hz as few digits as say it exactly, to the thousandth: "60",
-// "59.94", "70.086".
-inline void writeHertz(char* out, size_t size, presenting_schedule::Rate rate)
+// "59.94", "70.086". A display's measured rate is known to the hundredth.
+inline void writeHertz(char* out, size_t size, presenting_schedule::Rate rate, int decimals = 3)
 {
-    // "%.3f" always writes the point, so every trailing zero is a decimal.
-    const int written = std::snprintf(out, size, "%.3f", presenting_schedule::hertz(rate));
+    // "%.*f" always writes the point, so every trailing zero is a decimal.
+    const int written =
+        std::snprintf(out, size, "%.*f", decimals, presenting_schedule::hertz(rate));
     if (written <= 0 || static_cast<size_t>(written) >= size) {
         return;
     }
@@ -82,15 +83,22 @@ inline void writeHertz(char* out, size_t size, presenting_schedule::Rate rate)
     out[length] = '\0';
 }
 
+inline constexpr int kDisplayDecimals = 2;
+
+inline int speedPercent(presenting_schedule::Rate emulated)
+{
+    return static_cast<int>(100 * presenting_schedule::showSpeed(emulated) + 0.5);
+}
+
 // What the viewer is told of the rate chosen, on a display of the given
-// rate: "exact: 70.086 Hz", "smooth on this 60 Hz screen: 86% speed",
-// "60 Hz: 86% speed".
+// rate, which it may report or not: "exact: 70.086 Hz", "smooth on this 60
+// Hz screen: 86% speed", "60 Hz: 86% speed".
 inline void describeRate(char* out, size_t size, presenting_schedule::RateSetting setting,
-                         presenting_schedule::Rate display)
+                         presenting_schedule::Rate display, bool displayKnown = true)
 {
     using presenting_schedule::RateChoice;
     const presenting_schedule::Rate emulated = presenting_schedule::emulatedRate(setting, display);
-    const int percent = static_cast<int>(100 * presenting_schedule::showSpeed(emulated) + 0.5);
+    const int percent = speedPercent(emulated);
     char hertz[16];
     switch (setting.choice) {
     case RateChoice::vga:
@@ -98,13 +106,99 @@ inline void describeRate(char* out, size_t size, presenting_schedule::RateSettin
         std::snprintf(out, size, "exact: %s Hz", hertz);
         return;
     case RateChoice::display:
-        writeHertz(hertz, sizeof hertz, display);
+        writeHertz(hertz, sizeof hertz, display, kDisplayDecimals);
+        if (!displayKnown) {
+            std::snprintf(out, size,
+                          "smooth on a screen that reports no rate, taken for %s Hz: %d%% speed",
+                          hertz, percent);
+            return;
+        }
         std::snprintf(out, size, "smooth on this %s Hz screen: %d%% speed", hertz, percent);
         return;
     case RateChoice::number:
         writeHertz(hertz, sizeof hertz, emulated);
         std::snprintf(out, size, "%s Hz: %d%% speed", hertz, percent);
         return;
+    }
+}
+
+// How many of the display's refreshes show each of the show's, when each
+// shows for the same number (up to 4); 0 when they do not fall evenly.
+constexpr uint64_t refreshesPerFrame(presenting_schedule::Rate display,
+                                     presenting_schedule::Rate emulated)
+{
+    for (uint64_t k = 1; k <= 4; ++k) {
+        if (static_cast<unsigned __int128>(display.refreshes) * emulated.seconds ==
+            static_cast<unsigned __int128>(k) * emulated.refreshes * display.seconds) {
+            return k;
+        }
+    }
+    return 0;
+}
+
+// The line that says, when the show starts, at what rate it runs and what
+// that gives on the display: "the show at 60 Hz, one frame every refresh,
+// 86% speed". A display that reports no rate is said to, with what
+// `display` takes it for.
+inline void describeShow(char* out, size_t size, presenting_schedule::RateSetting setting,
+                         presenting_schedule::Rate display, bool displayKnown)
+{
+    const presenting_schedule::Rate emulated = presenting_schedule::emulatedRate(setting, display);
+    const int percent = speedPercent(emulated);
+    char shown[16];
+    char screen[16];
+    writeHertz(shown, sizeof shown, emulated,
+               setting.choice == presenting_schedule::RateChoice::display ? kDisplayDecimals : 3);
+    writeHertz(screen, sizeof screen, display, kDisplayDecimals);
+    if (!displayKnown) {
+        if (setting.choice == presenting_schedule::RateChoice::display) {
+            std::snprintf(out, size,
+                          "the show at %s Hz, %d%% speed: the display reports no rate, and "
+                          "display takes it for %s Hz",
+                          shown, percent, screen);
+        } else {
+            std::snprintf(out, size, "the show at %s Hz, %d%% speed: the display reports no rate",
+                          shown, percent);
+        }
+        return;
+    }
+    const uint64_t k = refreshesPerFrame(display, emulated);
+    if (k == 1) {
+        std::snprintf(out, size, "the show at %s Hz, one frame every refresh, %d%% speed", shown,
+                      percent);
+    } else if (k > 1) {
+        std::snprintf(out, size,
+                      "the show at %s Hz, one frame every %d refreshes of this %s Hz display, "
+                      "%d%% speed",
+                      shown, static_cast<int>(k), screen, percent);
+    } else {
+        std::snprintf(out, size,
+                      "the show at %s Hz, %d%% speed: this %s Hz display shows some frames "
+                      "twice or never",
+                      shown, percent, screen);
+    }
+}
+
+// For --help: what `display` gives on this display.
+inline void describeDisplayChoice(char* out, size_t size, presenting_schedule::Rate display,
+                                  bool displayKnown)
+{
+    const presenting_schedule::Rate emulated =
+        presenting_schedule::emulatedRate({presenting_schedule::RateChoice::display, {}}, display);
+    char shown[16];
+    char screen[16];
+    writeHertz(shown, sizeof shown, emulated, kDisplayDecimals);
+    writeHertz(screen, sizeof screen, display, kDisplayDecimals);
+    if (displayKnown) {
+        std::snprintf(out, size,
+                      "This display runs at %s Hz: --rate display shows the show at %s Hz, %d%% "
+                      "speed.",
+                      screen, shown, speedPercent(emulated));
+    } else {
+        std::snprintf(out, size,
+                      "This display reports no rate: --rate display takes it for %s Hz and shows "
+                      "the show at %s Hz, %d%% speed.",
+                      screen, shown, speedPercent(emulated));
     }
 }
 

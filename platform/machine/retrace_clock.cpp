@@ -3,7 +3,9 @@
 // Mode 13h's refresh (refresh_timing.h) lasts 359,200 dots. The retrace bit
 // is set for the vertical sync pulse, the first 2 lines of each refresh
 // (1,600 dots, about 63.6 us). A PC may run the refresh at another rate
-// (presenting_schedule.h): the pulse is then the same 2 lines of it.
+// (presenting_schedule.h): the pulse is then the same 2 lines of it. The
+// rate is the one owner's (presenting_rate.h): the clock takes it at
+// power-on, and a new one at the next refresh that begins.
 //
 // Every port access takes a microsecond on the ISA bus. The bus clock keeps
 // count of that, so the 287 accesses of a frame's palette upload carry the
@@ -12,6 +14,7 @@
 #include <cstdint>
 
 #include "platform/machine/machine.h"
+#include "platform/machine/presenting_rate.h"
 #include "platform/machine/presenting_schedule.h"
 #include "platform/machine/refresh_timing.h"
 #include "platform/machine/wiring.h"
@@ -27,6 +30,7 @@ refresh_timing::Rate refreshRate = refresh_timing::kVgaRate;
 // the refresh under way and lets the next ones last as the new rate says.
 uint64_t rateOriginNanoseconds = 0;
 uint64_t rateOriginRefresh = 0;
+uint64_t rateChangesTaken = 0;
 
 uint64_t busClock = 0;
 uint64_t lastServicedClock = 0;
@@ -45,6 +49,20 @@ uint64_t refreshStartNanoseconds(uint64_t refresh)
 {
     return rateOriginNanoseconds +
            refresh_timing::refreshStartNanoseconds(refresh - rateOriginRefresh, refreshRate);
+}
+
+// A new rate from the owner lets the refresh that has just begun, and the
+// ones after it, last as it says.
+void takeNewRate(uint64_t refresh)
+{
+    const uint64_t changes = presenting_rate::emulatedChanges();
+    if (changes == rateChangesTaken) {
+        return;
+    }
+    rateChangesTaken = changes;
+    rateOriginNanoseconds = refreshStartNanoseconds(refresh);
+    rateOriginRefresh = refresh;
+    refreshRate = presenting_schedule::lowestTerms(presenting_rate::emulated());
 }
 
 // Devices beside the program act on the machine's clock, not the bus clock.
@@ -78,14 +96,8 @@ void retraceClockPowerOn()
     retraceHeld = false;
     rateOriginNanoseconds = 0;
     rateOriginRefresh = 0;
-}
-
-void retraceClockSetRate(refresh_timing::Rate rate)
-{
-    const uint64_t refresh = dotsAt(nowNanoseconds()) / kDotsPerRefresh;
-    rateOriginNanoseconds = refreshStartNanoseconds(refresh);
-    rateOriginRefresh = refresh;
-    refreshRate = presenting_schedule::lowestTerms(rate);
+    rateChangesTaken = presenting_rate::emulatedChanges();
+    refreshRate = presenting_schedule::lowestTerms(presenting_rate::emulated());
 }
 
 refresh_timing::Rate retraceClockRate()
@@ -116,6 +128,7 @@ bool inRetrace()
         if (!anyRetraceSeen || refresh != lastRetraceSeen) {
             anyRetraceSeen = true;
             lastRetraceSeen = refresh;
+            takeNewRate(refresh);
             machine::displayRetraceBegins();
         }
         return true;

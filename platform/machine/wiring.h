@@ -21,11 +21,10 @@ uint64_t busAccessNanoseconds();
 
 void retraceClockPowerOn();
 
-// The rate the display refreshes at, 70.086 Hz unless a PC sets another
-// (presenting_schedule.h). It outlasts a power-on: it is the monitor's. Set
-// while the machine runs, the refresh under way goes on and the next ones
-// last as the new rate says.
-void retraceClockSetRate(refresh_timing::Rate rate);
+// The rate the display refreshes at: the one owner's (presenting_rate.h),
+// 70.086 Hz unless a PC chooses another. Changed while the machine runs,
+// the refresh under way goes on and the next ones last as the new rate
+// says.
 refresh_timing::Rate retraceClockRate();
 
 // Holds the retrace bit set, so that the frame loop runs without waiting.

@@ -5,9 +5,9 @@
 
 namespace desktop {
 
-std::string displayRateHelpLines()
+void displayReportForHelp()
 {
-    return real_pc::displayRateHelpLines();
+    real_pc::displayRateReportForHelp();
 }
 
 bool standardOutputWasClosed()

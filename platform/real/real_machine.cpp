@@ -23,7 +23,6 @@
 #include "platform/pictures/text_screen_picture.h"
 #include "platform/real/audio/audio_hold.h"
 #include "platform/real/audio/unheard_music.h"
-#include "platform/real/display/display_rate.h"
 #include "platform/real/display/window.h"
 #include "platform/real/keys/terminal_keyboard.h"
 #include "platform/real/keys/window_key_queue.h"
@@ -291,7 +290,6 @@ void realMachineStart(const desktop::PcOptions& options)
     for (size_t i = 0; i < options.keys.count; ++i) {
         machine::biosKeyPush(options.keys.key[i].character, options.keys.key[i].scanCode);
     }
-    machine::retraceClockSetRate(displayRateEmulated());
     textScreenInWindow = !terminalHasKeyboard();
     if (textScreenInWindow) {
         windowShow(true);
@@ -344,11 +342,6 @@ void displayRetraceBegins()
     real_pc::pacingLogRetrace(monotonicNanoseconds());
     // The show asks for a key once a refresh.
     real_pc::terminalKeyWanted();
-    // A display found to run at another rate: the refreshes from the next
-    // one on follow it.
-    if (refresh_timing::Rate rate; real_pc::displayRateTakeChange(rate)) {
-        retraceClockSetRate(rate);
-    }
     if (!isTextMode(machine::videoMode)) {
         publishGraphicsScreen();
     }

@@ -1,20 +1,24 @@
-// The page's rate: the rate chosen (?rate=, or the control below the
-// canvas), the animation frames' rate as measured, and the clock the
-// program's waits end by.
+// The page's clock that the program's waits end by, and what the page tells
+// the rate's owner (presenting_rate.h): the rate chosen (?rate=, or the
+// control below the canvas) and every animation frame, which is a refresh
+// of the screen.
 //
 // With `vga` the waits end by the page's own clock, as on a real PC: each
 // animation frame paints the latest finished refresh. Smooth, with
-// `display` or a number, the clock moves only at animation frames, by the
-// measured frame period each time: animation frame i stands at
-// (i + 1/2) frame periods, as the presenting schedule counts host
-// refreshes, so each frame paints exactly the refreshes the schedule gives
-// it, one each at a matching rate. The period is the median interval over
-// the first half second, made exact by the mean of the intervals near it,
-// and measured again when the median moves away (a window taken to another
-// monitor). Until it is known the page's clock stands in.
-#include <algorithm>
+// `display` or a number, the clock moves only at animation frames, from
+// the first one on: animation frame i stands half a frame after its own
+// start, as the presenting schedule counts host refreshes, so each frame
+// paints exactly the refreshes the schedule gives it, one each at a
+// matching rate. Until the screen is measured, a frame's start is its own
+// time and half a frame is half the last interval; once it is, a frame's
+// start is one measured period after the last one's, from the frame at
+// which it was measured. The switch moves the clock by no more than the
+// difference of two halves of a frame, so no refresh is painted twice or
+// passed over.
 #include <cstdint>
+#include <cstdio>
 
+#include "platform/machine/presenting_rate.h"
 #include "platform/machine/presenting_schedule.h"
 #include "platform/machine/rate_text.h"
 #include "platform/web/page_bridge.h"
@@ -25,90 +29,71 @@ namespace {
 using presenting_schedule::Rate;
 using presenting_schedule::RateChoice;
 
-constexpr double kMeasuringMilliseconds = 500;
-constexpr int kMostIntervals = 64;
-// Intervals this near the median count for the mean; a median this far
-// from the period in use is a new display.
-constexpr double kNearMedian = 0.05;
-constexpr double kNewDisplay = 0.03;
+constexpr double kNanosecondsPerMillisecond = 1e6;
+// An interval longer than this is a stall or a hidden page, no frame.
 constexpr double kLongestInterval = 100;
-// Before the first measure, a display is taken to run at 60 Hz.
+// Before the second animation frame, a frame is taken to last as long as
+// one of a 60 Hz screen's.
 constexpr double kFirstGuessMilliseconds = 1000.0 / 60;
 
-presenting_schedule::RateSetting chosen{};
-double intervals[kMostIntervals];
-int intervalCount = 0;
-double measuringSince = -1;
 double lastFrameAt = -1;
-double periodMilliseconds = 0;
+double lastInterval = kFirstGuessMilliseconds;
 
-// The smooth clock: frames counted since it was set at anchorMilliseconds.
+// The measured clock: frames counted since it was set at anchorMilliseconds,
+// one measured period apart.
+bool measured = false;
+double periodMilliseconds = 0;
 double anchorMilliseconds = 0;
 uint64_t framesSinceAnchor = 0;
 
-bool rateChanged = true;
-
 bool smooth()
 {
-    return chosen.choice != RateChoice::vga;
+    return presenting_rate::choice().choice != RateChoice::vga;
 }
 
-Rate displayRate()
+double measuredPeriod()
 {
-    const double period = periodMilliseconds > 0 ? periodMilliseconds : kFirstGuessMilliseconds;
-    // The period to the nanosecond: a rate of 1e9 refreshes per so many
-    // nanosecond-seconds.
-    return presenting_schedule::lowestTerms(
-        Rate{1'000'000'000, static_cast<uint64_t>(period * 1e6 + 0.5)});
+    const Rate rate = presenting_rate::displayRate();
+    return 1000.0 * static_cast<double>(rate.seconds) / static_cast<double>(rate.refreshes);
+}
+
+// The start of the latest animation frame on the smooth clock, and half a
+// frame.
+double frameStart()
+{
+    return measured
+               ? anchorMilliseconds + static_cast<double>(framesSinceAnchor) * periodMilliseconds
+               : lastFrameAt;
+}
+
+double framePeriod()
+{
+    return measured ? periodMilliseconds : lastInterval;
 }
 
 void tellThePage()
 {
     char line[96];
-    Rate display = displayRate();
-    if (periodMilliseconds > 0) {
-        // The screen's rate as a viewer knows it: the whole Hz it is near.
-        const double hertz = presenting_schedule::hertz(display);
-        const double whole = static_cast<double>(static_cast<uint64_t>(hertz + 0.5));
-        if (hertz / whole - 1 < 0.002 && whole / hertz - 1 < 0.002) {
-            display = Rate{static_cast<uint64_t>(whole), 1};
-        }
+    const bool screenMeasured =
+        presenting_rate::displayKnown() == presenting_rate::DisplayKnown::measured;
+    const presenting_schedule::RateSetting chosen = presenting_rate::choice();
+    if (chosen.choice == RateChoice::display && !screenMeasured) {
+        std::snprintf(line, sizeof line, "smooth: measuring the screen");
+    } else {
+        rate_text::describeRate(line, sizeof line, chosen, presenting_rate::displayRate());
     }
-    rate_text::describeRate(line, sizeof line, chosen, display);
-    web_pc::pageRateLine(line, smooth(), periodMilliseconds > 0);
+    web_pc::pageRateLine(line, smooth(), screenMeasured);
 }
 
-double median(double* values, int count)
+// The clock goes on from the frame it stands at, one measured period a
+// frame.
+void followTheMeasure()
 {
-    std::nth_element(values, values + count / 2, values + count);
-    return values[count / 2];
-}
-
-void adopt(double measured, double now)
-{
-    periodMilliseconds = measured;
-    anchorMilliseconds = now;
+    anchorMilliseconds = frameStart();
     framesSinceAnchor = 0;
-    rateChanged = true;
+    periodMilliseconds = measuredPeriod();
+    measured = true;
     tellThePage();
-}
-
-// The median and the mean of the intervals near it.
-double measure()
-{
-    double sorted[kMostIntervals] = {};
-    std::copy(intervals, intervals + intervalCount, sorted);
-    const double middle = median(sorted, intervalCount);
-    double sum = 0;
-    int near = 0;
-    for (int i = 0; i < intervalCount; ++i) {
-        if (intervals[i] > middle * (1 - kNearMedian) &&
-            intervals[i] < middle * (1 + kNearMedian)) {
-            sum += intervals[i];
-            ++near;
-        }
-    }
-    return near > 0 ? sum / near : middle;
 }
 
 } // namespace
@@ -117,8 +102,7 @@ namespace web_pc {
 
 void presentingChoose(presenting_schedule::RateSetting setting)
 {
-    chosen = setting;
-    rateChanged = true;
+    presenting_rate::choose(setting);
     // The smooth clock starts afresh from the page's.
     anchorMilliseconds = pageMilliseconds();
     framesSinceAnchor = 0;
@@ -127,42 +111,29 @@ void presentingChoose(presenting_schedule::RateSetting setting)
 
 presenting_schedule::RateSetting presentingChoice()
 {
-    return chosen;
+    return presenting_rate::choice();
 }
 
 void animationFrame(double frameMilliseconds)
 {
     ++framesSinceAnchor;
-    // A page in another tab has no animation frames: the gap until it
-    // shows again is no display's period.
-    if (lastFrameAt >= 0 && frameMilliseconds - lastFrameAt > kLongestInterval) {
-        measuringSince = -1;
-    } else if (lastFrameAt >= 0) {
-        const double interval = frameMilliseconds - lastFrameAt;
-        if (measuringSince < 0) {
-            measuringSince = lastFrameAt;
-            intervalCount = 0;
-        }
-        if (intervalCount < kMostIntervals) {
-            intervals[intervalCount++] = interval;
-        }
-        const bool first = periodMilliseconds == 0;
-        if (first ? frameMilliseconds - measuringSince >= kMeasuringMilliseconds
-                  : intervalCount == kMostIntervals) {
-            const double measured = measure();
-            const double off = measured / periodMilliseconds - 1;
-            if (first || off > kNewDisplay || off < -kNewDisplay) {
-                adopt(measured, frameMilliseconds);
-            }
-            measuringSince = -1;
-        }
+    if (lastFrameAt >= 0 && frameMilliseconds - lastFrameAt <= kLongestInterval &&
+        frameMilliseconds > lastFrameAt) {
+        lastInterval = frameMilliseconds - lastFrameAt;
     }
     lastFrameAt = frameMilliseconds;
+    presenting_rate::displayRefreshSeen(
+        static_cast<uint64_t>(frameMilliseconds * kNanosecondsPerMillisecond));
+    if (presenting_rate::displayKnown() != presenting_rate::DisplayKnown::measured) {
+        measured = false;
+    } else if (!measured || measuredPeriod() != periodMilliseconds) {
+        followTheMeasure();
+    }
 }
 
 bool presentingByAnimationFrames()
 {
-    return smooth() && periodMilliseconds > 0;
+    return smooth() && lastFrameAt >= 0;
 }
 
 double presentingMilliseconds()
@@ -170,23 +141,13 @@ double presentingMilliseconds()
     if (!presentingByAnimationFrames()) {
         return pageMilliseconds();
     }
-    return anchorMilliseconds + (static_cast<double>(framesSinceAnchor) + 0.5) * periodMilliseconds;
+    return frameStart() +
+           static_cast<double>(presenting_schedule::seenAtHalfPeriods(0)) * framePeriod() / 2;
 }
 
 double presentingOriginForDueNow(double target)
 {
-    const double halfFrame = presentingByAnimationFrames() ? periodMilliseconds / 2 : 0;
-    return presentingMilliseconds() - halfFrame - target;
-}
-
-bool presentingTakeRate(Rate& rate)
-{
-    if (!rateChanged) {
-        return false;
-    }
-    rateChanged = false;
-    rate = presenting_schedule::emulatedRate(chosen, displayRate());
-    return true;
+    return (presentingByAnimationFrames() ? frameStart() : pageMilliseconds()) - target;
 }
 
 } // namespace web_pc

@@ -72,9 +72,6 @@ bool chooseRate()
         return false;
     }
     web_pc::presentingChoose(setting);
-    if (presenting_schedule::Rate rate; web_pc::presentingTakeRate(rate)) {
-        machine::retraceClockSetRate(rate);
-    }
     return true;
 }
 
@@ -93,11 +90,6 @@ void displayModeChanged(uint8_t)
 void displayRetraceBegins()
 {
     web_pc::refreshBegan();
-    // A new rate (chosen, or the screen's measured): the refreshes from the
-    // next one on follow it.
-    if (presenting_schedule::Rate rate; web_pc::presentingTakeRate(rate)) {
-        retraceClockSetRate(rate);
-    }
     if (!isTextMode(videoMode)) {
         web_pc::graphicsFrameFinished();
     }
@@ -151,10 +143,14 @@ void stop(uint8_t exitCode)
 
 int main()
 {
+    // The rate first: the display runs at it from power-on.
+    if (!chooseRate()) {
+        return kUsageExitCode;
+    }
     machine::powerOn(kFreeConventionalBytes);
     web_pc::monitorPowerOn();
     web_pc::watchProgram();
-    if (!chooseRate() || !typeKeysAhead()) {
+    if (!typeKeysAhead()) {
         return kUsageExitCode;
     }
     if (web_pc::pageInTestMode()) {

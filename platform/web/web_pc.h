@@ -13,13 +13,14 @@ namespace web_pc {
 // The rate the show is presented at (presenting_clock.cpp)
 
 // The page's ?rate=, or the control below the canvas: vga, display or a
-// number of Hz.
+// number of Hz, told to the rate's owner (presenting_rate.h).
 void presentingChoose(presenting_schedule::RateSetting setting);
 presenting_schedule::RateSetting presentingChoice();
-// Each animation frame, with its time.
+// Each animation frame, with its time: a refresh of the screen, for the
+// owner to measure its rate by.
 void animationFrame(double frameMilliseconds);
-// The clock the program's waits end by: the page's, or smooth, one
-// measured frame period at each animation frame.
+// The clock the program's waits end by: the page's, or smooth, one frame
+// further at each animation frame from the first.
 double presentingMilliseconds();
 // True while that clock moves at animation frames.
 bool presentingByAnimationFrames();
@@ -30,9 +31,6 @@ bool presentingByAnimationFrames();
 // nanosecond's rounding (a 60 Hz refresh lasts 16,666,667 ns, or
 // 16,666,666) cannot move it from one frame to the next.
 double presentingOriginForDueNow(double target);
-// At each refresh: the rate the emulated retrace is to run at, when it is
-// new.
-bool presentingTakeRate(presenting_schedule::Rate& rate);
 
 // ---------------------------------------------------------------------------
 // The clock (emulated_clock.cpp)

@@ -416,7 +416,7 @@ bool windowOpen(const desktop::PcOptions& options)
     }
     SDL_SetWindowMinimumSize(window, kUnitWidth, unitHeight);
     windowIconSet(window);
-    displayRateStart(window, options.rate);
+    displayRateMeasureAgain(window);
     // Keys are read as keys; no input method should compose text from them.
     SDL_StopTextInput();
     return true;

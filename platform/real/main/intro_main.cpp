@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/desktop/pc_options.h"
+#include "platform/machine/presenting_rate.h"
 #include "platform/real/display/wayland_seat.h"
 #include "platform/real/display/window.h"
 #include "platform/real/real_machine.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     // The PC's own options, before anything starts: --help and --version
     // end here, and so does a wrong one.
     const desktop::PcOptions options = desktop::readPcOptionsOrExit(argc, argv);
+    presenting_rate::choose(options.rate);
     // The terminal's own handlers restore it on every signal; SDL's would
     // turn Ctrl-C from outside into a quit event instead.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -11,9 +11,9 @@
   const canvas = document.getElementById('monitor');
   let smooth = false;
 
-  IntroPage.rateLine = (text, isSmooth, measured) => {
+  IntroPage.rateLine = (text, isSmooth) => {
     smooth = isSmooth;
-    line.textContent = text + (isSmooth && !measured ? ' (measuring the screen)' : '');
+    line.textContent = text;
     button.textContent = isSmooth ? 'exact' : 'smooth';
     button.setAttribute('aria-label', isSmooth ? 'Show it exact, at 70.086 Hz' : 'Show it smooth, at the screen\'s rate');
   };
