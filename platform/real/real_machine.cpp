@@ -112,6 +112,19 @@ void waitForKeySources(int timeoutMilliseconds)
     poll(sources, count, timeoutMilliseconds);
 }
 
+// The terminal's keys into the BIOS buffer, and the window's among them to
+// the window.
+void pollTerminalKeys(uint64_t now)
+{
+    const real_pc::TerminalWindowKeys keys = real_pc::terminalKeysPoll(now);
+    for (int i = 0; i < keys.fullScreenToggles; ++i) {
+        real_pc::windowToggleFullScreen();
+    }
+    for (int i = 0; i < keys.screenshots; ++i) {
+        real_pc::windowScreenshot();
+    }
+}
+
 // Milliseconds until a lone ESC from the terminal counts as the Esc key,
 // by the clock the terminal's keys were read by; -1 when none waits.
 int escapeWaitMilliseconds(uint64_t now)
@@ -137,7 +150,7 @@ void waitOutPause()
         pausedNanoseconds.fetch_add(now - since, std::memory_order_relaxed);
         since = now;
         real_pc::windowKeysDeliver();
-        real_pc::terminalKeysPoll(now);
+        pollTerminalKeys(now);
     }
     real_pc::audioHold(false);
 }
@@ -351,7 +364,7 @@ void keyboardPoll()
 {
     redrawTerminalIfAsked();
     real_pc::windowKeysDeliver();
-    real_pc::terminalKeysPoll(nowNanoseconds());
+    pollTerminalKeys(nowNanoseconds());
     if (machine::keyboardPaused()) {
         waitOutPause();
     }

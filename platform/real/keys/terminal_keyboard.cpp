@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "platform/machine/machine.h"
-#include "platform/real/display/window.h"
 #include "platform/real/keys/terminal_keys.h"
 #include "platform/real/terminal/console_terminal.h"
 
@@ -22,6 +21,8 @@ uint64_t lastBytesArrived = 0;
 bool inputEnded = false;
 // For input that is not a terminal: whether a key may be read from it now.
 bool keyWanted = false;
+// The window's keys of the poll under way.
+real_pc::TerminalWindowKeys windowKeys;
 
 bool typedAhead()
 {
@@ -41,10 +42,10 @@ void deliver(const real_pc::TerminalKey& key)
         machine::biosNoteCtrlBreak();
         break;
     case real_pc::TerminalKeyKind::toggleFullScreen:
-        real_pc::windowToggleFullScreen();
+        ++windowKeys.fullScreenToggles;
         break;
     case real_pc::TerminalKeyKind::screenshot:
-        real_pc::windowScreenshot();
+        ++windowKeys.screenshots;
         break;
     case real_pc::TerminalKeyKind::none:
         break;
@@ -101,8 +102,9 @@ bool readWhatArrived(int descriptor, uint64_t now, size_t most)
 
 namespace real_pc {
 
-void terminalKeysPoll(uint64_t now)
+TerminalWindowKeys terminalKeysPoll(uint64_t now)
 {
+    windowKeys = {};
     const int descriptor = terminalKeysDescriptor();
     if (descriptor >= 0 && !typedAhead()) {
         while (pendingCount < sizeof pendingBytes &&
@@ -122,6 +124,7 @@ void terminalKeysPoll(uint64_t now)
     if (decodePending(now) > 0) {
         keyWanted = false;
     }
+    return windowKeys;
 }
 
 void terminalKeyWanted()
