@@ -10,9 +10,24 @@
 
 namespace pictures {
 
+namespace {
+
+// libpng's own handlers print "libpng error: ..." on standard error; the
+// caller says in its own line what went wrong (the stream's errno stays as
+// the failed write left it), so ours say nothing.
+[[noreturn]] void quietError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void quietWarning(png_structp, png_const_charp) {}
+
+} // namespace
+
 bool writeIndexedPng(std::FILE* file, const IndexedPicture& picture)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     if (png == nullptr) {
         return false;
     }

@@ -21,7 +21,7 @@ struct IndexedPicture {
 };
 
 // Into the stream, which stays open and is not flushed. False when the
-// writer fails.
+// writer fails, with nothing printed: errno says why a write failed.
 bool writeIndexedPng(std::FILE* file, const IndexedPicture& picture);
 
 } // namespace pictures
