@@ -4,7 +4,9 @@
 # files each writes, numbered past a name a link to nowhere takes, the
 # notice in the title and the lines at the end, the press in the dialogue
 # that took none counted; the raw file against intro-capture's frame of the
-# show. Given the run folder with intro, intro-capture and the data files.
+# show; a folder that cannot be written, and one asked for that takes no
+# file, giving way to the pictures folder. Given the run folder with intro,
+# intro-capture and the data files.
 set -u
 
 run_folder=$(cd "$1" && pwd)
@@ -154,6 +156,41 @@ else
         fail "a locked folder's screenshot is not in \$XDG_PICTURES_DIR: $(ls "$pictures")"
     grep -qF "intro: saved intro-0001.png, intro-0001-4x3.png in $pictures" "$work/locked.out" ||
         fail "no line naming \$XDG_PICTURES_DIR: $(grep 'intro:' "$work/locked.out")"
+fi
+
+# A --screenshots folder that looks writable but takes no file (root may
+# write to any folder by its modes, /proc too; here a file system of the
+# check's own with no room for one, in a private mount namespace) falls back
+# as the current folder does, and the line at the end says so.
+full="$work/full"
+refusing_pictures="$work/refusing-pictures"
+mkdir -p "$full" "$refusing_pictures"
+if ! unshare -m sh -c "mount -t tmpfs -o nr_inodes=1,size=64k none '$full' && test -w '$full' &&
+    ! touch '$full/probe'" 2>/dev/null; then
+    echo "skipped the folder that takes no file: no private mount namespace here"
+    left_out="${left_out:+$left_out, }the folder that takes no file"
+else
+    (cd "$show" && XDG_PICTURES_DIR=$refusing_pictures DISPLAY=$display SDL_AUDIODRIVER=dummy \
+        exec setsid unshare -m sh -c "mount -t tmpfs -o nr_inodes=1,size=64k none '$full' &&
+            exec '$run_folder/intro' --screenshots '$full'" </dev/null >"$work/full.out" 2>&1) &
+    pid=$!
+    if window=$(window_id); then
+        window_key "$window" n
+        sleep 2
+        window=$(window_id)
+        window_key "$window" F12
+        wait_for_title "saved intro-0001.png" || fail "no notice in the title after F12 into a folder that takes no file"
+        window_key "$window" q
+        sleep 1
+        window_key "$(window_id)" space
+    else
+        fail "no window for the run with a folder that takes no file"
+    fi
+    wait_exit "$pid" || kill -KILL "$pid" 2>/dev/null
+    [ -s "$refusing_pictures/intro-0001.png" ] && [ -s "$refusing_pictures/intro-0001-4x3.png" ] ||
+        fail "a screenshot for a folder that takes no file is not in \$XDG_PICTURES_DIR: $(ls "$refusing_pictures")"
+    grep -qF "intro: saved intro-0001.png, intro-0001-4x3.png in $refusing_pictures, as $full takes no file" \
+        "$work/full.out" || fail "no line naming both folders: $(grep 'intro:' "$work/full.out")"
 fi
 
 if [ "$failures" -ne 0 ]; then

@@ -179,9 +179,14 @@ TEST(ScreenshotFiles, TheFolderAskedForComesFirstThenThePicturesFolder)
     const std::string savedPictures =
         std::getenv("XDG_PICTURES_DIR") ? std::getenv("XDG_PICTURES_DIR") : "";
     setenv("XDG_PICTURES_DIR", pictures.path.c_str(), 1);
-    EXPECT_EQ(real_pc::screenshotFolder(asked.path.string()), asked.path.string());
-    EXPECT_EQ(real_pc::screenshotFolder("/nonexistent/folder"), pictures.path.string());
-    EXPECT_EQ(real_pc::screenshotFolder(""), fs::current_path().string());
+    const std::vector<std::string> none;
+    EXPECT_EQ(real_pc::screenshotFolder(asked.path.string(), none), asked.path.string());
+    EXPECT_EQ(real_pc::screenshotFolder("/nonexistent/folder", none), pictures.path.string());
+    EXPECT_EQ(real_pc::screenshotFolder("", none), fs::current_path().string());
+    // One that looked writable but took no file gives way as well.
+    EXPECT_EQ(real_pc::screenshotFolder(asked.path.string(), {asked.path.string()}),
+              pictures.path.string());
+    EXPECT_EQ(real_pc::screenshotFolder("", {fs::current_path().string()}), pictures.path.string());
     if (savedPictures.empty()) {
         unsetenv("XDG_PICTURES_DIR");
     } else {

@@ -35,6 +35,7 @@ int missedWhileWaiting = 0;
 std::string askedFolder;
 // The writer's own, then read by the report once it is idle.
 std::string folder;
+std::vector<std::string> refused;
 int nextNumber = 1;
 std::vector<int> saved;
 bool failed = false;
@@ -51,13 +52,23 @@ void postSaved(int number)
 
 void write(const ShownFrame& frame)
 {
-    if (folder.empty()) {
-        folder = screenshotFolder(askedFolder);
-    }
-    const int number = folder.empty() ? 0 : writeScreenshotFiles(folder, nextNumber, frame);
-    if (number == 0) {
-        failed = true;
-        return;
+    int number = 0;
+    while (number == 0) {
+        if (folder.empty()) {
+            folder = screenshotFolder(askedFolder, refused);
+        }
+        number = folder.empty() ? 0 : writeScreenshotFiles(folder, nextNumber, frame);
+        // A folder that took none of them gives way to the next, as one
+        // that cannot be written does; one that took some keeps them
+        // together, and a later failure there is only counted.
+        if (number == 0 && (folder.empty() || !saved.empty())) {
+            failed = true;
+            return;
+        }
+        if (number == 0) {
+            refused.push_back(folder);
+            folder.clear();
+        }
     }
     nextNumber = number + 1;
     saved.push_back(number);
@@ -160,12 +171,22 @@ void screenshotsReport()
         line += (line.empty() ? "" : ", ") + screenshotName(number, false) + ", " +
                 screenshotName(number, true);
     }
+    // The folder asked for, when the screenshots went elsewhere.
+    const std::string passedOver = !askedFolder.empty() && folder != askedFolder
+                                       ? ", as " + askedFolder + " takes no file"
+                                       : "";
     if (!saved.empty()) {
-        std::fprintf(stderr, "intro: saved %s in %s%s\n", line.c_str(), folder.c_str(),
-                     failed ? "; some screenshots could not be written" : "");
+        std::fprintf(stderr, "intro: saved %s in %s%s%s\n", line.c_str(), folder.c_str(),
+                     passedOver.c_str(), failed ? "; some screenshots could not be written" : "");
     } else {
-        std::fprintf(stderr, "intro: no screenshot could be written%s%s\n",
-                     folder.empty() ? "" : " in ", folder.c_str());
+        std::string tried;
+        for (const std::string& where : refused) {
+            tried += (tried.empty() ? " in " : ", nor in ") + where;
+        }
+        if (tried.empty() && !askedFolder.empty()) {
+            tried = " in " + askedFolder;
+        }
+        std::fprintf(stderr, "intro: no screenshot could be written%s\n", tried.c_str());
     }
     reportMissed();
 }

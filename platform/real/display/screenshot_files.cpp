@@ -1,5 +1,6 @@
 #include "platform/real/display/screenshot_files.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -77,24 +78,31 @@ std::string screenshotName(int number, bool fourByThree)
     return name;
 }
 
-std::string screenshotFolder(const std::string& asked)
+std::string screenshotFolder(const std::string& asked, const std::vector<std::string>& refused)
 {
-    if (!asked.empty() && writableFolder(asked)) {
+    const auto usable = [&refused](const std::string& folder) {
+        return writableFolder(folder) &&
+               std::find(refused.begin(), refused.end(), folder) == refused.end();
+    };
+    if (!asked.empty() && usable(asked)) {
         return asked;
     }
-    if (asked.empty() && writableFolder(".")) {
+    if (asked.empty()) {
         // Named in full, for the line at the end.
         char here[4096];
-        return getcwd(here, sizeof here) != nullptr ? here : ".";
+        const std::string current = getcwd(here, sizeof here) != nullptr ? here : ".";
+        if (usable(current)) {
+            return current;
+        }
     }
     if (const char* pictures = std::getenv("XDG_PICTURES_DIR");
-        pictures != nullptr && writableFolder(pictures)) {
+        pictures != nullptr && usable(pictures)) {
         return pictures;
     }
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
         const std::string folder = std::string(home) + "/Pictures";
         mkdir(folder.c_str(), 0755);
-        if (writableFolder(folder)) {
+        if (usable(folder)) {
             return folder;
         }
     }

@@ -3,15 +3,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/real/display/frame_exchange.h"
 
 namespace real_pc {
 
 // The folder asked for (the current one when none is) when it is writable,
-// else $XDG_PICTURES_DIR, else ~/Pictures (made if missing). Empty when none
-// of them will do.
-std::string screenshotFolder(const std::string& asked);
+// else $XDG_PICTURES_DIR, else ~/Pictures (made if missing), passing over
+// those refused: folders that looked writable but took no file (a full
+// disk, or /proc, which root may write by its modes). Empty when none of
+// them will do.
+std::string screenshotFolder(const std::string& asked, const std::vector<std::string>& refused);
 
 // Writes the frame as intro-NNNN.png and intro-NNNN-4x3.png in the folder,
 // with the first number from `number` on that leaves both names free (a
