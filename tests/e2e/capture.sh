@@ -213,7 +213,7 @@ declare -A reference
 for output in "${outputs[@]}"; do
     read -r option ext <<<"$output"
     for case_name in reference existing symlink dangling fifo devnull readonly full colon \
-        long twice dash folder; do
+        long twice dash stdout_names folder; do
         folder=$(show_folder "outputs/$case_name$option")
         name="$option, $case_name"
         # The option's argument and the file it writes, for a name.
@@ -325,6 +325,34 @@ for output in "${outputs[@]}"; do
             is_folder_option "$option" || [ "$ext" = mkv ] && continue
             run_case -
             check_case "$name" 0 "" "$work/out" reference
+            ;;
+        stdout_names)
+            is_folder_option "$option" || [ "$ext" = mkv ] && continue
+            # Every name of the file standard output goes to, its own path
+            # too, is written through it as - is: the same bytes, after
+            # what > or >> left there. /dev/stdout and /dev/fd/1 on a /dev
+            # of our own.
+            run_case -
+            cp "$work/out" "$work/dash_out"
+            names=(/proc/self/fd/1 "$work/into")
+            [ "$private_mounts" = yes ] && names+=(/dev/stdout /dev/fd/1)
+            for stdout_name in "${names[@]}"; do
+                for redirect in '>' '>>'; do
+                    printf 'KEEP\n' >"$work/into"
+                    own_dev='mount -t tmpfs none /dev && ln -s /proc/self/fd/1 /dev/stdout &&
+                        ln -s /proc/self/fd /dev/fd || exit'
+                    [ "$private_mounts" = yes ] || own_dev=""
+                    (cd "$folder" && work=$work ${own_dev:+unshare -m} bash -c "$own_dev"'
+                        if [ "$0" = ">" ]; then "$@" >"$work/into"; else "$@" >>"$work/into"; fi' \
+                        "$redirect" "$capture" "${run_options[@]}" "$option" "$stdout_name" \
+                        2>"$work/err")
+                    code=$?
+                    check_case "$name, $stdout_name with $redirect" 0 ""
+                    { [ "$redirect" = '>>' ] && printf 'KEEP\n'; cat "$work/dash_out"; } |
+                        cmp -s - "$work/into" ||
+                        fail "$name: $stdout_name with $redirect does not hold what - gives"
+                done
+            done
             ;;
         folder)
             mkdir -p "$folder/$target"

@@ -253,6 +253,16 @@ bool oneOutputAFile(const CaptureSettings& settings, std::string& why)
 
 } // namespace
 
+bool CaptureSettings::outputsToStandardOutput() const
+{
+    for (const std::string* path : {&screenPath, &wavPath, &logPath, &gifPath, &videoPath}) {
+        if (*path == "-" || (!path->empty() && OutputFile::namesStandardOutput(*path))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The help texts folded to lines of at most 72 characters.
 static std::string folded(std::string_view text, std::string_view indent)
 {

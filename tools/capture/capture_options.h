@@ -49,10 +49,8 @@ struct CaptureSettings {
     // Empty: the data files are read from the current folder.
     std::string dataFolder;
 
-    bool outputsToStandardOutput() const
-    {
-        return screenPath == "-" || wavPath == "-" || logPath == "-" || gifPath == "-";
-    }
+    // Whether an output goes to standard output, by any of its names.
+    bool outputsToStandardOutput() const;
 };
 
 enum class CommandLine { run, help, bad };

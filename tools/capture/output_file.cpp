@@ -71,6 +71,11 @@ std::string temporaryNameFor(const std::string& target)
     return folderOf(target) + "/." + name + "." + temporary_names::letters();
 }
 
+bool sameFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 } // namespace
 
 std::string OutputFile::identityOf(const std::string& path)
@@ -90,6 +95,14 @@ std::string OutputFile::identityOf(const std::string& path)
     return target;
 }
 
+bool OutputFile::namesStandardOutput(const std::string& path)
+{
+    struct stat named {};
+    struct stat standardOutput {};
+    return stat(path.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &standardOutput) == 0 &&
+           sameFile(named, standardOutput) && !S_ISCHR(named.st_mode) && !S_ISBLK(named.st_mode);
+}
+
 OutputFile::~OutputFile()
 {
     abandon();
@@ -103,9 +116,9 @@ std::string OutputFile::failure(int error) const
 bool OutputFile::open(const std::string& path, std::string& why, bool named)
 {
     path_ = path;
-    if (path == "-") {
+    if (path == "-" || namesStandardOutput(path)) {
         descriptor_ = STDOUT_FILENO;
-        slot_ = unfinished_outputs::begun("standard output", named, "", "");
+        slot_ = unfinished_outputs::begun(path == "-" ? "standard output" : path, named, "", "");
         return true;
     }
     int error = 0;

@@ -7,8 +7,10 @@
 //
 // A symbolic link is followed first, so the file it points to is the one
 // replaced and the link stays. A target that exists and is not a file, a
-// device or a FIFO, is written into as it is and never replaced; "-" is
-// standard output. A folder is refused.
+// device or a FIFO, is written into as it is and never replaced. "-" is
+// standard output, and so is any name of the file it goes to (/dev/stdout,
+// /proc/self/fd/1, its path), written through it as "-" is: from where it
+// stands, appending where it appends. A folder is refused.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +28,10 @@ class OutputFile {
     // What the path would write: two paths with the same identity are one
     // file, whatever their spelling or links.
     static std::string identityOf(const std::string& path);
+
+    // Whether the path names the file that standard output goes to; a
+    // device is opened anew, as it keeps nothing to spoil.
+    static bool namesStandardOutput(const std::string& path);
 
     // False, with one line saying why, when it cannot be written. Named:
     // a stop's line names it (a frame's is its folder's).
