@@ -268,13 +268,21 @@ fi
 # intro-capture stopped from outside in the middle of a long show, with an
 # output of every kind open, beside old files: their hidden files removed,
 # every old file as it was (a frame of the --png folder too), and the line
-# that names what was not written. Ctrl-C, SIGTERM and SIGHUP, and every
-# other signal that ends a process by default without a core. Started with
-# SIGHUP ignored, as nohup starts it, the capture carries on through a
-# SIGHUP.
+# that names what was not written. Ctrl-C, SIGTERM and SIGHUP, every other
+# signal that ends a process by default without a core, the real-time ones
+# at both ends, and two that leave a core (with no room for one: the row is
+# about the files, and the status the signal gives). Started with SIGHUP
+# ignored, as nohup starts it, the capture carries on through a SIGHUP.
 capture_row() {
-    local signal=$1 ignored=${2:-} want
-    want=$((128 + $(kill -l "$signal")))
+    local signal=$1 ignored=${2:-} want core_limit=unlimited
+    # A number or a name, as kill -l turns one into the other.
+    if [[ $signal =~ ^[0-9]+$ ]]; then
+        want=$((128 + signal))
+        signal=$(kill -l "$signal")
+    else
+        want=$((128 + $(kill -l "$signal")))
+    fi
+    case $signal in QUIT | ABRT) core_limit=0 ;; esac
     row_dir=$(row_folder "capture-$signal$ignored")
     mkdir -p "$row_dir/frames"
     for file in show.wav show.log frames/frame-000001.png; do echo old >"$row_dir/$file"; done
@@ -282,7 +290,7 @@ capture_row() {
 nothing half-written, every old file kept" "$row_dir"
     # A runner may have started us with signals ignored, which a background
     # job would inherit; the row is about each signal's default action.
-    (cd "$row_dir" && ulimit -c unlimited &&
+    (cd "$row_dir" && ulimit -c "$core_limit" &&
         exec env --default-signal ${ignored:+--ignore-signal=HUP} "$capture" --keys '\r\r\r' \
             --frames 10000000 --video show.mkv --gif show.gif --wav show.wav --log show.log \
             --screen show.txt --png frames >"$row_dir.out" 2>"$row_dir.err") &
@@ -294,7 +302,8 @@ nothing half-written, every old file kept" "$row_dir"
         kill -0 "$pid" 2>/dev/null || problem "an ignored SIGHUP ended the capture"
     fi
     kill -"$signal" "$pid"
-    wait "$pid"
+    # The shell's own line for a job that dumped core ("Quit") is not ours.
+    wait "$pid" 2>/dev/null
     expect_exit "$want" "$?"
     expect_text "$row_dir.err" "intro-capture: stopped by SIG$signal; not written: frames/, show.mkv, \
 show.gif, show.wav, show.log, show.txt"
@@ -306,7 +315,7 @@ show.gif, show.wav, show.log, show.txt"
     done
     row_end
 }
-for signal in INT TERM HUP ALRM USR1 USR2 PROF VTALRM PWR STKFLT IO; do
+for signal in INT TERM HUP ALRM USR1 USR2 PROF VTALRM PWR STKFLT IO 34 64 QUIT ABRT; do
     capture_row "$signal"
 done
 capture_row TERM -nohup

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,20 +25,28 @@ struct Slot {
 std::vector<Slot> slots;
 std::vector<int> freeSlots;
 
-// Ctrl-C, SIGTERM and SIGHUP, and the other signals that end a process by
-// default without a core; those that leave a core are a fault's, and keep
-// it as it was. Each with its name for the line.
+// The signals whose default action ends the process, each with its name for
+// the line and whether it leaves a core; the real-time ones come after.
+// SIGPIPE is ignored instead: a reader gone is a failed write.
 struct Stop {
     int signal;
     const char* name;
+    bool core;
 };
-constexpr Stop kStops[] = {{SIGINT, "SIGINT"},       {SIGTERM, "SIGTERM"},     {SIGHUP, "SIGHUP"},
-                           {SIGALRM, "SIGALRM"},     {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},
-                           {SIGPROF, "SIGPROF"},     {SIGVTALRM, "SIGVTALRM"}, {SIGPWR, "SIGPWR"},
-                           {SIGSTKFLT, "SIGSTKFLT"}, {SIGIO, "SIGIO"}};
+constexpr Stop kStops[] = {
+    {SIGINT, "SIGINT", false},       {SIGTERM, "SIGTERM", false},     {SIGHUP, "SIGHUP", false},
+    {SIGALRM, "SIGALRM", false},     {SIGUSR1, "SIGUSR1", false},     {SIGUSR2, "SIGUSR2", false},
+    {SIGPROF, "SIGPROF", false},     {SIGVTALRM, "SIGVTALRM", false}, {SIGPWR, "SIGPWR", false},
+    {SIGSTKFLT, "SIGSTKFLT", false}, {SIGIO, "SIGIO", false},         {SIGQUIT, "SIGQUIT", true},
+    {SIGILL, "SIGILL", true},        {SIGTRAP, "SIGTRAP", true},      {SIGABRT, "SIGABRT", true},
+    {SIGBUS, "SIGBUS", true},        {SIGFPE, "SIGFPE", true},        {SIGSEGV, "SIGSEGV", true},
+    {SIGXCPU, "SIGXCPU", true},      {SIGXFSZ, "SIGXFSZ", true},      {SIGSYS, "SIGSYS", true},
+};
 
-// Every signal the handler takes, for holding them off.
+// Every signal the handler may take, for holding them off.
 sigset_t caught;
+// What each signal did before, for one that leaves a core to do again.
+struct sigaction before[NSIG];
 
 // On a terminal the line starts a line of its own, after the progress bar.
 bool onTerminal = false;
@@ -55,26 +64,65 @@ void say(const char* text)
     }
 }
 
-const char* stopName(int signal)
+void sayNumber(int number)
+{
+    char digits[12];
+    char* at = digits + sizeof digits;
+    *--at = '\0';
+    do {
+        *--at = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    say(at);
+}
+
+// The signal's name: a real-time one counted from the nearer end, as the
+// shell's kill -l names them (SIGRTMIN+1, SIGRTMAX-1).
+void sayName(int signal)
 {
     for (const Stop& stop : kStops) {
         if (stop.signal == signal) {
-            return stop.name;
+            say(stop.name);
+            return;
         }
     }
-    return "a signal";
+    const int fromFirst = signal - SIGRTMIN;
+    const int fromLast = SIGRTMAX - signal;
+    say(fromFirst <= (SIGRTMAX - SIGRTMIN) / 2 ? "SIGRTMIN" : "SIGRTMAX");
+    const int offset = fromFirst <= (SIGRTMAX - SIGRTMIN) / 2 ? fromFirst : fromLast;
+    if (offset > 0) {
+        say(fromFirst <= (SIGRTMAX - SIGRTMIN) / 2 ? "+" : "-");
+        sayNumber(offset);
+    }
 }
 
-// Only what a signal handler may do: unlink, write and _exit.
+bool leavesCore(int signal)
+{
+    for (const Stop& stop : kStops) {
+        if (stop.signal == signal) {
+            return stop.core;
+        }
+    }
+    return false;
+}
+
+// Only what a signal handler may do: unlink, write, sigaction, raise and
+// _exit. The list is changed with the stops held off in the main thread
+// only, so a stop that lands in a thread of the encoders is handed on to it.
 void stopped(int signal)
 {
+    const pid_t process = getpid();
+    if (static_cast<pid_t>(syscall(SYS_gettid)) != process) {
+        syscall(SYS_tgkill, process, process, signal);
+        return;
+    }
     for (const Slot& slot : slots) {
         if (slot.used && !slot.temporary.empty()) {
             unlink(slot.temporary.c_str());
         }
     }
     say(onTerminal ? "\nintro-capture: stopped by " : "intro-capture: stopped by ");
-    say(stopName(signal));
+    sayName(signal);
     bool anyUnwritten = false;
     for (const Slot& slot : slots) {
         if (slot.used && slot.named) {
@@ -84,6 +132,12 @@ void stopped(int signal)
         }
     }
     say("\n");
+    if (leavesCore(signal)) {
+        // Held off until the handler returns, then done as before.
+        sigaction(signal, &before[signal], nullptr);
+        raise(signal);
+        return;
+    }
     _exit(128 + signal);
 }
 
@@ -116,17 +170,24 @@ void catchStops()
 {
     onTerminal = isatty(STDERR_FILENO) == 1;
     sigemptyset(&caught);
+    std::vector<int> signals;
     for (const Stop& stop : kStops) {
-        sigaddset(&caught, stop.signal);
+        signals.push_back(stop.signal);
+    }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+        signals.push_back(signal);
+    }
+    for (const int signal : signals) {
+        sigaddset(&caught, signal);
     }
     struct sigaction action {};
     action.sa_handler = stopped;
     action.sa_mask = caught;
     // A signal ignored from the start (nohup's SIGHUP) stays ignored.
-    for (const Stop& stop : kStops) {
-        struct sigaction before {};
-        if (sigaction(stop.signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
-            sigaction(stop.signal, &action, nullptr);
+    for (const int signal : signals) {
+        if (sigaction(signal, nullptr, &before[signal]) == 0 &&
+            before[signal].sa_handler != SIG_IGN) {
+            sigaction(signal, &action, nullptr);
         }
     }
     std::signal(SIGPIPE, SIG_IGN);

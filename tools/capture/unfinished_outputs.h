@@ -7,11 +7,13 @@
 // there stays as it was. What goes into a device, a FIFO or standard output
 // is written as it comes and cannot be taken back.
 //
-// Ctrl-C, SIGTERM, SIGHUP or another signal that would end the capture
-// without a core removes the hidden files, names what was not written in one
-// line and exits with 128 and the signal's number. A signal ignored when the
-// capture started stays ignored; a reader of a pipe that went away is a
-// failed write, not a stop.
+// Every signal whose default action ends the process, the real-time ones
+// included, removes the hidden files and names what was not written in one
+// line. One that ends a process without a core then exits with 128 and the
+// signal's number; one that leaves a core gets its action back as it was
+// and comes again, so that the core and the status are the signal's. A
+// signal ignored when the capture started stays ignored; a reader of a pipe
+// that went away is a failed write, not a stop.
 #pragma once
 
 #include <string>
