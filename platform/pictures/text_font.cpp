@@ -1,5 +1,6 @@
-// The web PC's 8x16 character set, as its text mode draws the dialogue and
-// the farewell in cells of 9x16 pixels.
+// The 8x16 character set of the text screen's picture
+// (text_screen_picture.h), which draws the dialogue and the farewell in
+// cells of 9x16 pixels on the page's canvas and in the real PC's window.
 //
 // Drawn for this machine after its own 8x8 ROM font (platform/machine/rom_font.cpp),
 // at twice the height: two-pixel vertical stems that run through, one-pixel

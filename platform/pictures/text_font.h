@@ -1,4 +1,4 @@
-// The 8x16 character set the web PC's text mode is drawn with: row r of
+// The 8x16 character set the text screen's picture is drawn with: row r of
 // code c is TextFont[c][r], bit 7 the left pixel.
 #pragma once
 
