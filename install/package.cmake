@@ -1,20 +1,7 @@
 # cmake --build build --target package: the install as a Debian package,
 # vorkelund-intro_VERSION_amd64.deb, everything under /usr. Its library
 # dependencies are found by dpkg-shlibdeps from the programs themselves.
-# The version is the one intro --version prints, from the header that
-# holds it, wherever that lies.
-file(GLOB_RECURSE INTRO_HEADERS ${CMAKE_SOURCE_DIR}/platform/*.h)
-foreach(header IN LISTS INTRO_HEADERS)
-    file(STRINGS ${header} INTRO_VERSION_LINE REGEX "kIntroVersion = \"[^\"]+\"")
-    if(INTRO_VERSION_LINE)
-        break()
-    endif()
-endforeach()
-string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" INTRO_VERSION "${INTRO_VERSION_LINE}")
-if(NOT INTRO_VERSION MATCHES "^[0-9][0-9.]*$")
-    message(FATAL_ERROR "No kIntroVersion under platform/ for the package's version")
-endif()
-
+include(${CMAKE_SOURCE_DIR}/install/package_version.cmake)
 include(GNUInstallDirs)
 
 set(CPACK_GENERATOR DEB)

@@ -63,7 +63,8 @@ for file in bin/vorkelund-intro libexec/vorkelund-intro/intro bin/vorkelund-intr
     libexec/vorkelund-intro/intro-capture share/vorkelund-intro/intro6.dat \
     share/vorkelund-intro/music share/vorkelund-intro/CT-VOICE.DRV \
     share/vorkelund-intro/vorkelund-intro.png share/icons/hicolor/256x256/apps/vorkelund-intro.png \
-    share/man/man6/vorkelund-intro.6.gz share/applications/vorkelund-intro.desktop; do
+    share/man/man6/vorkelund-intro.6.gz share/man/man6/vorkelund-intro-capture.6.gz \
+    share/applications/vorkelund-intro.desktop; do
     [ -s "$prefix/$file" ] || missing+=" $file"
 done
 # Nothing by the name of the system's own intro pages and commands.
@@ -100,19 +101,25 @@ else
     pass "$name"
 fi
 
-name="the manual page names every option"
+name="the manual pages, the intro's and the recorder's, name every option"
 page="$work/vorkelund-intro.6"
 gzip -dc "$prefix/share/man/man6/vorkelund-intro.6.gz" >"$page"
 absent=""
 for option in fullscreen scale no\\-aspect presenter keys screenshots help version; do
     grep -qF -- "\\-\\-$option" "$page" || absent+=" --$option"
 done
+# The recorder's page is written from its --help: every option there.
+capture_page="$work/vorkelund-intro-capture.6"
+gzip -dc "$prefix/share/man/man6/vorkelund-intro-capture.6.gz" >"$capture_page"
+for option in $("$1/intro-capture" --help | sed -n 's/^  --\([a-z-]*\).*/\1/p'); do
+    grep -qF -- "\-\-${option//-/\\-}" "$capture_page" || absent+=" --$option(the recorder's)"
+done
 if [ -n "$absent" ]; then
     fail "$name" "not in the page:$absent"
 elif ! command -v groff >/dev/null 2>&1; then
     left_out+=("$name: groff is not installed")
-elif [ -n "$(groff -man -Tutf8 -ww -z "$page" 2>&1)" ]; then
-    fail "$name" "groff warns: $(groff -man -Tutf8 -ww -z "$page" 2>&1 | head -2)"
+elif [ -n "$(groff -man -Tutf8 -ww -z "$page" "$capture_page" 2>&1)" ]; then
+    fail "$name" "groff warns: $(groff -man -Tutf8 -ww -z "$page" "$capture_page" 2>&1 | head -2)"
 else
     pass "$name"
 fi

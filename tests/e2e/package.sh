@@ -51,14 +51,15 @@ elif [ ! -s "$deb" ]; then
 fi
 pass "$name"
 
-name="the package holds the launcher, the recorder, the program, its data, the manual page, the desktop entry, the icon and Debian's documents, under /usr"
+name="the package holds the launcher, the recorder, the program, its data, the manual pages, the desktop entry, the icon and Debian's documents, under /usr"
 dpkg-deb --contents "$deb" | awk '{ print $NF }' | sed 's|^\./|/|' >"$work/contents"
 missing=""
 for file in /usr/games/vorkelund-intro /usr/games/vorkelund-intro-capture \
     /usr/libexec/vorkelund-intro/intro /usr/libexec/vorkelund-intro/intro-capture \
     /usr/share/vorkelund-intro/intro6.dat /usr/share/vorkelund-intro/music \
     /usr/share/vorkelund-intro/CT-VOICE.DRV /usr/share/vorkelund-intro/vorkelund-intro.png \
-    /usr/share/man/man6/vorkelund-intro.6.gz /usr/share/applications/vorkelund-intro.desktop \
+    /usr/share/man/man6/vorkelund-intro.6.gz /usr/share/man/man6/vorkelund-intro-capture.6.gz \
+    /usr/share/applications/vorkelund-intro.desktop \
     /usr/share/icons/hicolor/256x256/apps/vorkelund-intro.png \
     /usr/share/doc/vorkelund-intro/copyright /usr/share/doc/vorkelund-intro/changelog.gz; do
     grep -qxF "$file" "$work/contents" || missing+=" $file"
