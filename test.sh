@@ -6,8 +6,9 @@
 # compilers (the unit tests run in the second one's build); then gives the
 # voice-data decoder a short fuzzing run.
 #
-# Every tool the tests need is in deps/test.txt, so here a test that skips
-# for want of one fails the run, as does a suite that cannot start.
+# Every tool the tests need is in deps/test.txt and the lists it includes
+# (build brings the rest), so here a test that skips for want of one fails
+# the run, as does a suite that cannot start.
 set -euo pipefail
 cd "$(dirname "$0")"
 
