@@ -1,10 +1,15 @@
 // intro-capture's options, each with a value it takes and one it refuses.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "tests/support/scratch_folder.h"
 #include "tools/capture/capture_options.h"
@@ -164,6 +169,21 @@ TEST(CaptureOptions, EachOptionTakesAGoodValueAndRefusesABadOne)
             EXPECT_FALSE(why.empty());
         }
     }
+}
+
+// A device keeps nothing that two outputs could spoil; a null device of
+// the test's own, where it may make one.
+TEST(CaptureOptions, ADeviceMayBeNamedByTwoOutputs)
+{
+    const ScratchFolder folder;
+    if (mknod("null", S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+    }
+    CaptureSettings settings;
+    std::string why;
+    EXPECT_EQ(parsed({"--log", "null", "--screen", "./null", "--wav", "null"}, settings, why),
+              CommandLine::run)
+        << why;
 }
 
 TEST(CaptureOptions, HelpWinsOverEverythingAfterIt)

@@ -397,6 +397,43 @@ if [ "$private_mounts" = yes ]; then
         "$capture" --keys '\r\r\r' --frames 2000 --wav full/o.wav
 fi
 
+# ---- files that are not replaced ------------------------------------------
+# A device keeps nothing that two outputs could spoil: a null device of our
+# own named by three outputs.
+if [ "$private_mounts" = yes ]; then
+    folder=$(show_folder device_twice)
+    (cd "$folder" && unshare -m bash -c 'mount -t tmpfs none /dev && mknod -m 666 /dev/null c 1 3 &&
+        exec "$@"' - "$capture" "${run_options[@]}" --log /dev/null --screen /dev/null \
+        --wav ./../../../../dev/null >"$work/out" 2>"$work/err")
+    code=$?
+    check_case "a null device named by three outputs" 0 ""
+fi
+# A file that may be written in a folder that takes no new file: it cannot
+# be replaced whole, so it is refused with the reason and left as it was.
+# Root may make a file anywhere, so the capture runs as nobody there.
+folder=$(show_folder locked_folder)
+echo old >"$folder/out.log"
+chmod 666 "$folder/out.log"
+chmod 755 "$work"
+chmod 555 "$folder"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    if command -v setpriv >/dev/null; then
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    else
+        left_out="${left_out:+$left_out; }a folder that takes no new file: no setpriv to run as nobody"
+    fi
+fi
+if [ "$(id -u)" -ne 0 ] || [ ${#as_user[@]} -gt 0 ]; then
+    (cd "$folder" && "${as_user[@]}" "$capture" "${run_options[@]}" --log out.log >"$work/out" \
+        2>"$work/err")
+    code=$?
+    check_case "a file in a folder that takes no new file" 73 "out.log:f " "$folder/out.log" old
+    grep -q "^intro-capture: cannot write out.log: its folder takes no new file (Permission denied)" \
+        "$work/err" || fail "a file in a folder that takes no new file: says $(head -1 "$work/err")"
+fi
+chmod 755 "$folder"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2
     exit 1

@@ -240,6 +240,9 @@ bool oneOutputAFile(const CaptureSettings& settings, std::string& why)
             continue;
         }
         const std::string identity = OutputFile::identityOf(*path);
+        if (identity.empty()) {
+            continue;
+        }
         for (const auto& [other, otherIdentity] : seen) {
             if (identity == otherIdentity) {
                 why = std::string(other) + " and " + option + " name the same file: " + *path;

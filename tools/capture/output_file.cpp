@@ -82,6 +82,10 @@ std::string OutputFile::identityOf(const std::string& path)
 {
     struct stat status {};
     if (path == "-" ? fstat(STDOUT_FILENO, &status) == 0 : stat(path.c_str(), &status) == 0) {
+        // A device keeps nothing that two outputs could spoil.
+        if (S_ISCHR(status.st_mode)) {
+            return "";
+        }
         return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
     }
     std::string target = path;
@@ -152,7 +156,15 @@ bool OutputFile::open(const std::string& path, std::string& why, bool named)
             break;
         }
         if (errno != EEXIST) {
-            why = failure(errno);
+            const int refused = errno;
+            why = failure(refused);
+            // Written into in place it would be cut short by a failure,
+            // which a capture never does to a file that was there.
+            if (exists && (refused == EACCES || refused == EPERM) &&
+                access(target_.c_str(), W_OK) == 0) {
+                why = "cannot write " + path + ": its folder takes no new file (" +
+                      std::strerror(refused) + "), and a file is only ever replaced whole";
+            }
             return false;
         }
     }

@@ -10,7 +10,8 @@
 // device or a FIFO, is written into as it is and never replaced. "-" is
 // standard output, and so is any name of the file it goes to (/dev/stdout,
 // /proc/self/fd/1, its path), written through it as "-" is: from where it
-// stands, appending where it appends. A folder is refused.
+// stands, appending where it appends. A folder is refused, and so is a file
+// whose folder takes no new one, since it could not be replaced whole.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +27,8 @@ class OutputFile {
     ~OutputFile();
 
     // What the path would write: two paths with the same identity are one
-    // file, whatever their spelling or links.
+    // file, whatever their spelling or links. Empty for a device such as
+    // /dev/null, which any number of outputs may share.
     static std::string identityOf(const std::string& path);
 
     // Whether the path names the file that standard output goes to; a
