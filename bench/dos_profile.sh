@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/dos/dosbox.sh" "${1:-$here/../build/run-dos}" "${2:-$here/../build/run}"
 cycles=${3:-3000}
 map=$DOS_RUN/../dos-objects/PROFILE.COM.map
-if [ ! -f "$DOS_RUN/PROFILE.COM" ] || [ ! -f "$map" ]; then
+if [ ! -f "$DOS_CHECKS/PROFILE.COM" ] || [ ! -f "$map" ]; then
     echo "PROFILE.COM or its map is missing (cmake --build build --target dos)"
     exit 1
 fi
@@ -25,7 +25,7 @@ command -v python3 >/dev/null || {
 
 for keys in n '\r\r\r'; do
     drive=$(dos_drive "profile-${keys//\\/}")
-    cp "$DOS_RUN/PROFILE.COM" "$drive/"
+    cp "$DOS_CHECKS/PROFILE.COM" "$drive/"
     write_run_bat "$drive" "PROFILE.COM 701 $keys"
     # The trap makes every instruction a dozen: a fast PC keeps the show near
     # its pace, so that the music's interrupts fall as they would.

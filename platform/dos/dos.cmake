@@ -1,13 +1,18 @@
-# The DOS PC: INTRO.COM and CAPTURE.COM, flat .COM images of the intro's own
-# parts built by the host's g++ in 16-bit mode, and our real-mode
-# CT-VOICE.DRV assembled by nasm, with the data files beside them in
-# run-dos/. Built only when asked for: --target dos, or INTRO_DOS=ON, which
-# builds it with everything else and adds its DOSBox checks to the tests.
+# The DOS PC: INTRO.COM, a flat .COM image of the intro's own parts built by
+# the host's g++ in 16-bit mode, and our real-mode CT-VOICE.DRV assembled by
+# nasm, with the data files and a README.TXT beside them in run-dos/: what a
+# user copies to a PC. The checks' own programs, CAPTURE.COM and PROFILE.COM,
+# go to dos-checks/. Built only when asked for: --target dos, or
+# INTRO_DOS=ON, which builds it with everything else and adds its DOSBox
+# checks to the tests.
 option(INTRO_DOS "Build the DOS PC with the rest and check it in DOSBox" OFF)
 set(DOS_RUN_DIR ${CMAKE_BINARY_DIR}/run-dos)
+set(DOS_CHECKS_DIR ${CMAKE_BINARY_DIR}/dos-checks)
 set(DOS_OBJECT_DIR ${CMAKE_BINARY_DIR}/dos-objects)
 set(DOS_DIR ${CMAKE_SOURCE_DIR}/platform/dos)
-file(MAKE_DIRECTORY ${DOS_OBJECT_DIR} ${DOS_RUN_DIR})
+file(MAKE_DIRECTORY ${DOS_OBJECT_DIR} ${DOS_RUN_DIR} ${DOS_CHECKS_DIR})
+# The checks' programs that earlier builds left among the user's files.
+file(REMOVE ${DOS_RUN_DIR}/CAPTURE.COM ${DOS_RUN_DIR}/PROFILE.COM)
 
 set(DOS_CXX_FLAGS -std=c++20 -m16 -march=i386 -mno-80387 -ffreestanding -fno-exceptions -fno-rtti
     -nostdlib -fno-pie -fno-pic -fno-asynchronous-unwind-tables -fno-stack-protector
@@ -86,12 +91,12 @@ if(DOS_LD_HELP MATCHES "--no-warn-rwx-segments")
     set(DOS_LD_QUIET --no-warn-rwx-segments)
 endif()
 
-function(dos_program name)
-    set(image ${DOS_RUN_DIR}/${name})
+function(dos_program name folder)
+    set(image ${folder}/${name})
     set(linked ${DOS_OBJECT_DIR}/${name})
     add_custom_command(
         OUTPUT ${image}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${DOS_RUN_DIR}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
         COMMAND ld -m elf_i386 -T ${DOS_DIR}/intro.ld --gc-sections ${DOS_LD_QUIET}
                 -Map=${linked}.map -o ${linked}.elf ${ARGN}
         COMMAND ${OBJCOPY_PROGRAM} -O binary ${linked}.elf ${linked}
@@ -117,13 +122,25 @@ dos_objects(DOS_CAPTURE_OBJECTS ${DOS_CAPTURE_SOURCES})
 dos_objects(DOS_PROFILE_OBJECTS ${DOS_PROFILE_SOURCES})
 
 set(DOS_OUTPUTS "")
-dos_program(INTRO.COM ${DOS_PARTS_OBJECTS} ${DOS_PLATFORM_OBJECTS} ${DOS_INTRO_OBJECTS})
+dos_program(INTRO.COM ${DOS_RUN_DIR} ${DOS_PARTS_OBJECTS} ${DOS_PLATFORM_OBJECTS}
+            ${DOS_INTRO_OBJECTS})
 if(DOS_CAPTURE_OBJECTS)
-    dos_program(CAPTURE.COM ${DOS_PARTS_OBJECTS} ${DOS_PLATFORM_OBJECTS} ${DOS_CAPTURE_OBJECTS})
+    dos_program(CAPTURE.COM ${DOS_CHECKS_DIR} ${DOS_PARTS_OBJECTS} ${DOS_PLATFORM_OBJECTS}
+                ${DOS_CAPTURE_OBJECTS})
     # CAPTURE.COM with an instruction counter, for bench/dos_profile.sh.
-    dos_program(PROFILE.COM ${DOS_PARTS_OBJECTS} ${DOS_PLATFORM_OBJECTS} ${DOS_CAPTURE_OBJECTS}
-                ${DOS_PROFILE_OBJECTS})
+    dos_program(PROFILE.COM ${DOS_CHECKS_DIR} ${DOS_PARTS_OBJECTS} ${DOS_PLATFORM_OBJECTS}
+                ${DOS_CAPTURE_OBJECTS} ${DOS_PROFILE_OBJECTS})
 endif()
+
+# How to start it, in DOS's own text: CR LF line ends, code page 437.
+add_custom_command(
+    OUTPUT ${DOS_RUN_DIR}/README.TXT
+    COMMAND ${CMAKE_COMMAND} -DTEXT=${DOS_DIR}/run_folder_readme.txt -DOUT=${DOS_RUN_DIR}/README.TXT
+            -P ${DOS_DIR}/dos_text.cmake
+    DEPENDS ${DOS_DIR}/run_folder_readme.txt ${DOS_DIR}/dos_text.cmake
+    COMMENT "Writing README.TXT for DOS"
+    VERBATIM)
+list(APPEND DOS_OUTPUTS ${DOS_RUN_DIR}/README.TXT)
 
 file(GLOB DOS_DRIVER_SOURCE CONFIGURE_DEPENDS ${DOS_DIR}/voice_driver/ct_voice.asm)
 if(DOS_DRIVER_SOURCE)

@@ -2,16 +2,18 @@
 # DOSBox as the DOS PC of the checks: a folder of its own as drive C:, a
 # generated config, a fixed speed and a timeout on every run.
 #
-# The sourcing script gives DOS_RUN (the folder the DOS build made) and
-# HOST_RUN (intro-capture's folder) as its two arguments; this file checks
-# them, makes $work (removed at exit) and skips the whole check, with exit
-# code 77, when DOSBox or the DOS build is missing.
+# The sourcing script gives DOS_RUN (the folder the DOS build made for a
+# user) and HOST_RUN (intro-capture's folder) as its two arguments; the
+# checks' own DOS programs are in DOS_CHECKS, beside DOS_RUN. This file
+# checks them, makes $work (removed at exit) and skips the whole check, with
+# exit code 77, when DOSBox or the DOS build is missing.
 set -u
 
 DOS_RUN=${1:?usage: $0 DOS_RUN_FOLDER HOST_RUN_FOLDER}
 HOST_RUN=${2:?usage: $0 DOS_RUN_FOLDER HOST_RUN_FOLDER}
 DOS_RUN=$(realpath "$DOS_RUN")
 HOST_RUN=$(realpath "$HOST_RUN")
+DOS_CHECKS=$DOS_RUN/../dos-checks
 # shellcheck disable=SC2034 # the sourcing script's
 capture=$HOST_RUN/intro-capture
 
@@ -23,7 +25,7 @@ if ! command -v nasm >/dev/null; then
     echo "skipped: nasm is not installed"
     exit 77
 fi
-if [ ! -f "$DOS_RUN/INTRO.COM" ] || [ ! -f "$DOS_RUN/CAPTURE.COM" ]; then
+if [ ! -f "$DOS_RUN/INTRO.COM" ] || [ ! -f "$DOS_CHECKS/CAPTURE.COM" ]; then
     echo "skipped: the DOS build is missing (cmake --build build --target dos)"
     exit 77
 fi
@@ -58,7 +60,7 @@ dosbox_cycles=20000
 dos_drive() {
     local drive=$work/$1
     mkdir -p "$drive"
-    cp "$DOS_RUN"/INTRO.COM "$DOS_RUN"/CAPTURE.COM "$DOS_RUN"/CT-VOICE.DRV \
+    cp "$DOS_RUN"/INTRO.COM "$DOS_CHECKS"/CAPTURE.COM "$DOS_RUN"/CT-VOICE.DRV \
         "$DOS_RUN"/intro6.dat "$DOS_RUN"/music "$helpers"/*.COM "$drive"/
     echo "$drive"
 }

@@ -24,8 +24,9 @@ no_x87() {
     cmake -DIMAGE="$1" -DMAP="$2" -DOBJDUMP=objdump -P "$check" >"$work/message" 2>&1
 }
 
-for program in INTRO.COM CAPTURE.COM PROFILE.COM; do
-    if no_x87 "$DOS_RUN/$program" "$DOS_OBJECTS/$program.map"; then
+for image in "$DOS_RUN/INTRO.COM" "$DOS_RUN/../dos-checks/CAPTURE.COM" "$DOS_RUN/../dos-checks/PROFILE.COM"; do
+    program=$(basename "$image")
+    if no_x87 "$image" "$DOS_OBJECTS/$program.map"; then
         echo "ok: $program holds no coprocessor instruction"
     else
         echo "FAILED: $program: $(cat "$work/message")"
