@@ -19,6 +19,7 @@
 
 #include "platform/desktop/machine_clock.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/presenting_rate.h"
 #include "platform/machine/wiring.h"
 #include "platform/pictures/text_screen_picture.h"
 #include "platform/real/audio/audio_hold.h"
@@ -267,6 +268,24 @@ void onLibraryExit()
     _exit(kDisplayLost);
 }
 
+// Once, when the show first sets a graphics mode: the rate it runs at and
+// what that gives, in the terminal, where it stays readable when the
+// window has no title to show it in (full screen, no window manager).
+void sayTheRate()
+{
+    static bool said = false;
+    if (said) {
+        return;
+    }
+    said = true;
+    char line[160] = "intro: ";
+    const size_t prefix = std::strlen(line);
+    presenting_rate::describeShow(line + prefix, sizeof line - prefix - 1);
+    std::strcat(line, "\n");
+    real_pc::terminalFlush();
+    writeToStandardError(line);
+}
+
 void redrawTerminalIfAsked()
 {
     if (real_pc::terminalTakeRedrawRequest() && machine::isTextMode(machine::videoMode)) {
@@ -341,6 +360,7 @@ void displayModeChanged(uint8_t mode)
         }
     } else {
         real_pc::windowShow(true);
+        sayTheRate();
     }
     real_pc::terminalFlush();
 }

@@ -7,9 +7,9 @@
 # more than 3 ms late for one in 20 on a loaded host: 6 of 365 seen on two
 # busy cores), and the window shows each emulated refresh, none replaced
 # before it came to it (1% at most, for a loaded host), so no scroll step is
-# doubled. The title says the rate at the start. Paused after 300
-# refreshes, the window's screenshot is intro-capture's frame of the show
-# after as many.
+# doubled. The title says the rate at the start, and the terminal once.
+# Paused after 300 refreshes, the window's screenshot is intro-capture's
+# frame of the show after as many.
 # Wrong rates end with 64 before anything starts.
 #
 # Usage: real_rate.sh RUN_FOLDER   (the folder with intro and its data files)
@@ -60,6 +60,10 @@ title=$(DISPLAY=$display xdotool getwindowname "$window")
 sleep 2.5
 title=$(DISPLAY=$display xdotool getwindowname "$window")
 [ "$title" = VORKELUND ] || fail "the title after two seconds is '$title'"
+# And once in the terminal, where it stays when no title shows: the rate,
+# what it gives, the speed.
+said=$(pane | grep -c "intro: the show at 60 Hz, .*86% speed")
+[ "$said" -eq 1 ] || fail "the terminal says the rate $said times: $(pane | grep 'intro:')"
 
 # 300 refreshes at 60 Hz take 5 s; Pause holds the show, F12 saves it.
 sleep 3.5
