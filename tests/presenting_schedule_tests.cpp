@@ -130,7 +130,12 @@ TEST(RateText, ReadsTheNamesAndRatesInHz)
         {"vga", kVga},
         {"display", kDisplay},
         {"60", k60},
+        // Leading zeros, as many as a number may have, up to the longest text.
         {"060", k60},
+        {"0060", k60},
+        {"00060", k60},
+        {"0000000000000000000000000000060", k60},
+        {"00059.94", {RateChoice::number, {2997, 50}}},
         {"60.000", k60},
         {"59.94", {RateChoice::number, {2997, 50}}},
         {"70.086", {RateChoice::number, {35043, 500}}},
@@ -148,9 +153,28 @@ TEST(RateText, ReadsTheNamesAndRatesInHz)
 
 TEST(RateText, RefusesWhatIsNoRateToShowAt)
 {
-    for (const char* text :
-         {"", "0", "-60", "+60", "NaN", "nan", "inf", "1000", "23.999", "240.001", "6e1", "60.",
-          ".5", "60.0001", "60Hz", " 60", "VGA", "displays", "99999999999999999999"}) {
+    for (const char* text : {"",
+                             "0",
+                             "-60",
+                             "+60",
+                             "NaN",
+                             "nan",
+                             "inf",
+                             "1000",
+                             "23.999",
+                             "240.001",
+                             "6e1",
+                             "60.",
+                             ".5",
+                             "60.0001",
+                             "60Hz",
+                             " 60",
+                             "VGA",
+                             "displays",
+                             "99999999999999999999",
+                             "00",
+                             "0024.0001",
+                             "00000000000000000000000000000060"}) {
         RateSetting setting = k60;
         EXPECT_FALSE(rate_text::readRate(text, setting)) << '"' << text << '"';
         EXPECT_EQ(setting.choice, RateChoice::number) << text;

@@ -21,8 +21,13 @@ inline constexpr uint64_t kFastestHz = 240;
 inline constexpr std::string_view kExpected =
     "takes vga, display or a rate in Hz from 24 to 240, not";
 
+// The longest text that may name a rate: room for leading zeros, as any
+// number may have ("060", "0060", "00060" are all 60), but not for a
+// flood of them.
+inline constexpr size_t kLongestText = 31;
+
 // False for anything else: nothing, a sign, an exponent, NaN, a rate out of
-// range, more than three decimals.
+// range, more than three decimals, more than kLongestText characters.
 constexpr bool readRate(std::string_view text, presenting_schedule::RateSetting& setting)
 {
     using presenting_schedule::RateChoice;
@@ -35,16 +40,23 @@ constexpr bool readRate(std::string_view text, presenting_schedule::RateSetting&
         return true;
     }
     constexpr int kMostDecimals = 3;
+    // Beyond three digits of Hz the rate is out of range whatever follows.
+    constexpr int kMostSignificantWholeDigits = 3;
+    if (text.size() > kLongestText) {
+        return false;
+    }
     uint64_t refreshes = 0;
     uint64_t seconds = 1;
     int wholeDigits = 0;
+    int significantWholeDigits = 0;
     int decimals = -1;
     for (const char c : text) {
         if (c == '.' && decimals < 0 && wholeDigits > 0) {
             decimals = 0;
             continue;
         }
-        if (c < '0' || c > '9' || decimals == kMostDecimals || wholeDigits > 3) {
+        if (c < '0' || c > '9' || decimals == kMostDecimals ||
+            significantWholeDigits == kMostSignificantWholeDigits) {
             return false;
         }
         refreshes = refreshes * 10 + static_cast<uint64_t>(c - '0');
@@ -53,6 +65,7 @@ constexpr bool readRate(std::string_view text, presenting_schedule::RateSetting&
             seconds *= 10;
         } else {
             ++wholeDigits;
+            significantWholeDigits += refreshes > 0 ? 1 : 0;
         }
     }
     if (wholeDigits == 0 || decimals == 0 || refreshes < kSlowestHz * seconds ||

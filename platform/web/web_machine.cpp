@@ -24,7 +24,8 @@ constexpr uint32_t kFreeConventionalBytes = 560 * 1024;
 constexpr int kStoppedNapMilliseconds = 1000000;
 // The exit code of a refused start, as the real PC gives for a wrong option.
 constexpr int kUsageExitCode = 64;
-constexpr int kLongestRate = 32;
+// One more than a rate may be, so that a longer one is seen to be longer.
+constexpr int kLongestRate = static_cast<int>(rate_text::kLongestText) + 1;
 
 // A link the PC refuses starts nothing: its line stands on the screen, as
 // DOS would have printed it, and below it on the page.
