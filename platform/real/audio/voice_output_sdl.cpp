@@ -32,9 +32,9 @@
 #include "platform/real/audio/audio_hold.h"
 #include "platform/real/audio/heard_stream.h"
 #include "platform/real/audio/output_low_pass.h"
+#include "platform/real/audio/paused_time.h"
 #include "platform/real/audio/piece_timing.h"
 #include "platform/real/audio/unheard_music.h"
-#include "platform/real/paused_time.h"
 #include "platform/real/terminal/console_terminal.h"
 
 namespace {
