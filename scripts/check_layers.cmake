@@ -17,6 +17,9 @@
 #                        PC never; the desktop PCs (real, windows) also
 #                        platform/desktop/; never another PC's folder; only
 #                        platform/real/ includes SDL, and none libpng
+#   inside platform/real/ its folders, lowest first: terminal/, keys/,
+#                        audio/, display/, the machine at its root, main/;
+#                        a file includes only its own folder and those below
 # Run at every build, before the parts and the machine compile:
 #   cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -29,8 +32,24 @@ set(pcs headless real web dos windows)
 set(desktop_pcs real windows)
 # libpng's headers, by any of the names they are installed under.
 set(png_header "^(png|pngconf|pnglibconf)\\.h$|^libpng[0-9]*/")
+# platform/real/'s folders, lowest first; . is the folder itself.
+set(real_order terminal keys audio display . main)
+set(real_order_words "terminal/, keys/, audio/, display/, the machine at its root, main/")
 set(freestanding cstddef cstdint climits cfloat limits type_traits atomic bit concepts compare
     initializer_list version)
+
+# Where a path inside platform/real/ stands in its order: -1 for a folder
+# that has no place in it.
+function(real_rank path result)
+    string(REGEX REPLACE "^platform/real/?" "" inside "${path}")
+    if(inside STREQUAL "" OR NOT inside MATCHES "/")
+        set(name ".")
+    else()
+        string(REGEX MATCH "^[^/]+" name "${inside}")
+    endif()
+    list(FIND real_order "${name}" rank)
+    set(${result} ${rank} PARENT_SCOPE)
+endfunction()
 
 # What a file in this folder may include: "" when the include is fine,
 # otherwise the rule it breaks.
@@ -108,6 +127,14 @@ function(include_fault folder target angled result)
             set(other "${CMAKE_MATCH_1}")
             if(other IN_LIST pcs AND NOT other STREQUAL pc)
                 set(fault "a PC never includes another PC's folder")
+            elseif(pc STREQUAL "real" AND other STREQUAL "real")
+                real_rank("${folder}/" from)
+                real_rank("${target}" to)
+                if(from LESS 0 OR to LESS 0)
+                    set(fault "each folder of platform/real/ has its place: ${real_order_words}")
+                elseif(to GREATER from)
+                    set(fault "a folder of platform/real/ includes only itself and those below it: ${real_order_words}")
+                endif()
             endif()
         endif()
     endif()

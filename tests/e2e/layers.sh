@@ -19,7 +19,7 @@ cmake -DSOURCE_DIR="$PWD" -P "$check" >"$work/out" 2>&1 || fail "the tree fails:
 # A tree whose every file keeps to its layer, and one stray include added.
 clean_tree() {
     local tree=$1
-    mkdir -p "$tree"/{driver,palette,vocabulary,platform/machine/voice,platform/pictures/png,platform/headless,platform/real,platform/dos}
+    mkdir -p "$tree"/{driver,palette,vocabulary,platform/machine/voice,platform/pictures/png,platform/headless,platform/real/{terminal,keys,audio,display,main},platform/dos}
     printf '#include <cstdint>\n#include "palette/ramps.h"\n#include "vocabulary/rounding.h"\n#include "platform/pc.h"\n' \
         >"$tree/driver/intro.cpp"
     printf '#include <cstdint>\n#include "vocabulary/rounding.h"\n' >"$tree/vocabulary/frame_state.cpp"
@@ -36,6 +36,16 @@ clean_tree() {
         >"$tree/platform/headless/typing.cpp"
     printf '#include <SDL.h>\n#include "platform/real/window.h"\n#include "platform/machine/machine.h"\n#include "platform/pictures/png/indexed_png.h"\n' \
         >"$tree/platform/real/window.cpp"
+    # Inside the real PC, each folder on those below it.
+    printf '#include "platform/real/keys/terminal_keyboard.h"\n#include "platform/real/terminal/console_terminal.h"\n' \
+        >"$tree/platform/real/keys/terminal_keyboard.cpp"
+    printf '#include "platform/real/terminal/console_terminal.h"\n' >"$tree/platform/real/audio/voice_output_sdl.cpp"
+    printf '#include "platform/real/keys/window_keys.h"\n#include "platform/real/audio/paused_time.h"\n' \
+        >"$tree/platform/real/display/window_run.cpp"
+    printf '#include "platform/real/display/window.h"\n#include "platform/real/audio/audio_hold.h"\n' \
+        >"$tree/platform/real/real_machine.cpp"
+    printf '#include "platform/real/real_machine.h"\n#include "platform/real/display/window.h"\n' \
+        >"$tree/platform/real/main/intro_main.cpp"
 }
 
 clean_tree "$work/clean"
@@ -65,6 +75,11 @@ strays=(
     "platform/dos/keyboard.cpp|\"platform/machine/machine.h\"|the DOS PC never includes the emulated machine"
     "platform/headless/typing.cpp|<SDL_keycode.h>|only the real PC includes SDL"
     "platform/headless/typing.cpp|\"platform/real/window.h\"|a PC never includes another PC's folder"
+    "platform/real/keys/terminal_keyboard.cpp|\"platform/real/display/window.h\"|a folder of platform/real/ includes only itself and those below it"
+    "platform/real/terminal/console_terminal.cpp|\"platform/real/keys/terminal_keys.h\"|a folder of platform/real/ includes only itself and those below it"
+    "platform/real/audio/voice_output_sdl.cpp|\"platform/real/real_machine.h\"|a folder of platform/real/ includes only itself and those below it"
+    "platform/real/real_machine.cpp|\"platform/real/main/intro_main.h\"|a folder of platform/real/ includes only itself and those below it"
+    "platform/real/gadgets/dial.cpp|\"platform/real/terminal/console_terminal.h\"|each folder of platform/real/ has its place"
 )
 for case in "${strays[@]}"; do
     IFS='|' read -r file include words <<<"$case"
