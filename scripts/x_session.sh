@@ -106,7 +106,7 @@ wait_for_text() {
 
 # The intro's window by its title: VORKELUND, or the rate it says for its
 # first two seconds.
-intro_window_title='^(VORKELUND|exact: .* Hz|.* Hz: .*% speed|smooth on this .*)$'
+intro_window_title='^(VORKELUND|exact \(.* Hz\)|.* Hz, .*% speed|smooth, .*)$'
 
 # The show's window id, once it is there (10 s at most).
 window_id() {

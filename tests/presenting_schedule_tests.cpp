@@ -184,14 +184,14 @@ TEST(RateText, RefusesWhatIsNoRateToShowAt)
 TEST(RateText, TellsTheViewerTheRateAndTheSpeed)
 {
     const std::tuple<RateSetting, Rate, const char*> rows[] = {
-        {kVga, {60, 1}, "exact: 70.086 Hz"},
-        {kDisplay, {60, 1}, "smooth on this 60 Hz screen: 86% speed"},
-        {kDisplay, {144, 1}, "smooth on this 144 Hz screen: 103% speed"},
-        {kDisplay, {5994, 100}, "smooth on this 59.94 Hz screen: 86% speed"},
-        {kDisplay, {165, 1}, "smooth on this 165 Hz screen: 118% speed"},
-        {k60, {144, 1}, "60 Hz: 86% speed"},
-        {{RateChoice::number, {165, 2}}, {60, 1}, "82.5 Hz: 118% speed"},
-        {{RateChoice::number, {24, 1}}, {60, 1}, "24 Hz: 34% speed"},
+        {kVga, {60, 1}, "exact (70.086 Hz)"},
+        {kDisplay, {60, 1}, "smooth, 60 Hz screen, 86% speed"},
+        {kDisplay, {144, 1}, "smooth, 144 Hz screen, 103% speed"},
+        {kDisplay, {5994, 100}, "smooth, 59.94 Hz screen, 86% speed"},
+        {kDisplay, {165, 1}, "smooth, 165 Hz screen, 118% speed"},
+        {k60, {144, 1}, "60 Hz, 86% speed"},
+        {{RateChoice::number, {165, 2}}, {60, 1}, "82.5 Hz, 118% speed"},
+        {{RateChoice::number, {24, 1}}, {60, 1}, "24 Hz, 34% speed"},
     };
     for (const auto& [setting, display, expected] : rows) {
         char line[80];
@@ -200,7 +200,7 @@ TEST(RateText, TellsTheViewerTheRateAndTheSpeed)
     }
     char line[96];
     rate_text::describeRate(line, sizeof line, kDisplay, {60, 1}, false);
-    EXPECT_STREQ(line, "smooth on a screen that reports no rate, taken for 60 Hz: 86% speed");
+    EXPECT_STREQ(line, "smooth, a screen that reports no rate taken for 60 Hz, 86% speed");
 }
 
 // The line in the terminal when the show starts, and the one of --help:

@@ -59,7 +59,7 @@ Rate emulated();
 uint64_t emulatedChanges();
 
 // What the viewer is told, each as one line without its end:
-// where a title or the page names the choice ("exact: 70.086 Hz");
+// where a title or the page names the choice ("exact (70.086 Hz)");
 void describeChoice(char* out, size_t size);
 // in the terminal when the show starts ("the show at 60 Hz, one frame every
 // refresh, 86% speed");

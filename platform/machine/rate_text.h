@@ -104,8 +104,8 @@ inline int speedPercent(presenting_schedule::Rate emulated)
 }
 
 // What the viewer is told of the rate chosen, on a display of the given
-// rate, which it may report or not: "exact: 70.086 Hz", "smooth on this 60
-// Hz screen: 86% speed", "60 Hz: 86% speed".
+// rate, which it may report or not, the state first: "exact (70.086 Hz)",
+// "smooth, 60 Hz screen, 86% speed", "60 Hz, 86% speed".
 inline void describeRate(char* out, size_t size, presenting_schedule::RateSetting setting,
                          presenting_schedule::Rate display, bool displayKnown = true)
 {
@@ -116,21 +116,21 @@ inline void describeRate(char* out, size_t size, presenting_schedule::RateSettin
     switch (setting.choice) {
     case RateChoice::vga:
         writeHertz(hertz, sizeof hertz, emulated);
-        std::snprintf(out, size, "exact: %s Hz", hertz);
+        std::snprintf(out, size, "exact (%s Hz)", hertz);
         return;
     case RateChoice::display:
         writeHertz(hertz, sizeof hertz, display, kDisplayDecimals);
         if (!displayKnown) {
             std::snprintf(out, size,
-                          "smooth on a screen that reports no rate, taken for %s Hz: %d%% speed",
+                          "smooth, a screen that reports no rate taken for %s Hz, %d%% speed",
                           hertz, percent);
             return;
         }
-        std::snprintf(out, size, "smooth on this %s Hz screen: %d%% speed", hertz, percent);
+        std::snprintf(out, size, "smooth, %s Hz screen, %d%% speed", hertz, percent);
         return;
     case RateChoice::number:
         writeHertz(hertz, sizeof hertz, emulated);
-        std::snprintf(out, size, "%s Hz: %d%% speed", hertz, percent);
+        std::snprintf(out, size, "%s Hz, %d%% speed", hertz, percent);
         return;
     }
 }

@@ -78,7 +78,7 @@ void tellThePage()
         presenting_rate::displayKnown() == presenting_rate::DisplayKnown::measured;
     const presenting_schedule::RateSetting chosen = presenting_rate::choice();
     if (chosen.choice == RateChoice::display && !screenMeasured) {
-        std::snprintf(line, sizeof line, "smooth: measuring the screen");
+        std::snprintf(line, sizeof line, "smooth, measuring the screen");
     } else {
         rate_text::describeRate(line, sizeof line, chosen, presenting_rate::displayRate());
     }

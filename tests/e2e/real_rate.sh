@@ -56,7 +56,7 @@ fi
 
 # The rate in the title for two seconds, then the title back.
 title=$(DISPLAY=$display xdotool getwindowname "$window")
-[ "$title" = "60 Hz: 86% speed" ] || fail "the title at the start is '$title', not the rate"
+[ "$title" = "60 Hz, 86% speed" ] || fail "the title at the start is '$title', not the rate"
 sleep 2.5
 title=$(DISPLAY=$display xdotool getwindowname "$window")
 [ "$title" = VORKELUND ] || fail "the title after two seconds is '$title'"

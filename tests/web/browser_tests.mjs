@@ -531,7 +531,7 @@ async function rates(browser) {
     // its fault.
     assert.ok(more <= none, `${more} animation frames skipped a refresh, only ${none} came late`);
     assert.ok(none <= one / 20, `${none} animation frames painted no new refresh`);
-    assert.match(await page.locator('#rate-line').textContent(), /^60 Hz: 86% speed$/);
+    assert.equal(await page.locator('#rate-line').textContent(), 'Motion: 60 Hz, 86% speed');
     assert.deepEqual(problems, []);
     await page.close();
   });
@@ -544,21 +544,22 @@ async function rates(browser) {
     await waitFor(page, () => document.getElementById('mirror').textContent.includes('[Y/n]'), null,
                   'the first question', 10000);
     const dialogue = await page.locator('#mirror').textContent();
-    assert.equal(await page.locator('#rate-line').textContent(), 'exact: 70.086 Hz');
+    assert.equal(await page.locator('#rate-line').textContent(), 'Motion: exact (70.086 Hz)');
+    assert.equal(await page.locator('#rate-switch').textContent(), 'Make it smooth');
     await page.click('#rate-switch');
     await waitFor(page, () => !document.getElementById('rate-line').textContent.includes('measuring'),
                   null, 'the screen to be measured', 5000);
     const hz = Math.round(frameHz);
     assert.equal(await page.locator('#rate-line').textContent(),
-                 `smooth on this ${hz} Hz screen: ${Math.round(100 * hz / kRefreshHz)}% speed`);
-    assert.equal(await page.locator('#rate-switch').textContent(), 'exact');
+                 `Motion: smooth, ${hz} Hz screen, ${Math.round(100 * hz / kRefreshHz)}% speed`);
+    assert.equal(await page.locator('#rate-switch').textContent(), 'Make it exact');
     // The focus is the canvas's again: Enter answers the dialogue, not the switch.
     await page.keyboard.press('Enter');
     await waitFor(page, text => document.getElementById('mirror').textContent !== text, dialogue,
                   'the next question', 5000);
-    assert.match(await page.locator('#rate-line').textContent(), /^smooth/);
+    assert.match(await page.locator('#rate-line').textContent(), /^Motion: smooth/);
     await page.click('#rate-switch');
-    assert.equal(await page.locator('#rate-line').textContent(), 'exact: 70.086 Hz');
+    assert.equal(await page.locator('#rate-line').textContent(), 'Motion: exact (70.086 Hz)');
     assert.deepEqual(problems, []);
     await page.close();
   });

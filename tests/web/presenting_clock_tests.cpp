@@ -68,19 +68,19 @@ struct Row {
 TEST(PresentingClock, EveryAnimationFrameFromTheFirstShowsTheNextRefresh)
 {
     const Row rows[] = {
-        {{RateChoice::number, {60, 1}}, 60, "60 Hz: 86% speed", "60 Hz: 86% speed"},
+        {{RateChoice::number, {60, 1}}, 60, "60 Hz, 86% speed", "60 Hz, 86% speed"},
         {{RateChoice::display, {}},
          60,
-         "smooth: measuring the screen",
-         "smooth on this 60 Hz screen: 86% speed"},
+         "smooth, measuring the screen",
+         "smooth, 60 Hz screen, 86% speed"},
         {{RateChoice::display, {}},
          60000.0 / 1001,
-         "smooth: measuring the screen",
-         "smooth on this 59.94 Hz screen: 86% speed"},
+         "smooth, measuring the screen",
+         "smooth, 59.94 Hz screen, 86% speed"},
         {{RateChoice::display, {}},
          75,
-         "smooth: measuring the screen",
-         "smooth on this 75 Hz screen: 107% speed"},
+         "smooth, measuring the screen",
+         "smooth, 75 Hz screen, 107% speed"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.screenHz);
@@ -124,7 +124,7 @@ TEST(PresentingClock, OnAFastScreenNoFrameEverPassesARefreshOver)
         }
     }
     EXPECT_EQ(endedAfterMeasure * 2, framesAfterMeasure);
-    EXPECT_EQ(rateLine, "smooth on this 144 Hz screen: 103% speed");
+    EXPECT_EQ(rateLine, "smooth, 144 Hz screen, 103% speed");
 }
 
 // Exact, the waits end by the page's own clock, whatever the frames do;
@@ -134,7 +134,7 @@ TEST(PresentingClock, ExactRunsOnThePagesClock)
     presenting_rate::reset();
     pageNow = 10;
     web_pc::presentingChoose({RateChoice::vga, {}});
-    EXPECT_EQ(rateLine, "exact: 70.086 Hz");
+    EXPECT_EQ(rateLine, "exact (70.086 Hz)");
     EXPECT_FALSE(rateSmooth);
     for (int i = 0; i < 80; ++i) {
         pageNow = frameTime(10, i, 60);
@@ -146,7 +146,7 @@ TEST(PresentingClock, ExactRunsOnThePagesClock)
     EXPECT_NEAR(presenting_schedule::hertz(presenting_rate::emulated()), 70.086, 0.001);
     web_pc::presentingChoose({RateChoice::display, {}});
     EXPECT_TRUE(web_pc::presentingByAnimationFrames());
-    EXPECT_EQ(rateLine, "smooth on this 60 Hz screen: 86% speed");
+    EXPECT_EQ(rateLine, "smooth, 60 Hz screen, 86% speed");
     EXPECT_EQ(presenting_schedule::hertz(presenting_rate::emulated()), 60);
 }
 

@@ -1,8 +1,9 @@
-// The control below the canvas: exact (the show at its own 70.086 Hz, some
-// frames shown twice or never on a screen at another rate) or smooth (one
-// frame every refresh of the screen, at the speed that gives). The PC says
-// what it is; the switch takes no key from the PC, and gives the canvas its
-// focus back.
+// The control below the canvas, a switch that says its state first:
+// "Motion: exact (70.086 Hz)", the show at its own rate, some frames shown
+// twice or never on a screen at another; or "Motion: smooth, 60 Hz screen,
+// 86% speed", one frame every refresh of the screen. Its button offers the
+// other. The PC words the state; the switch takes no key from the PC, and
+// gives the canvas its focus back.
 'use strict';
 
 (() => {
@@ -13,8 +14,8 @@
 
   IntroPage.rateLine = (text, isSmooth) => {
     smooth = isSmooth;
-    line.textContent = text;
-    button.textContent = isSmooth ? 'exact' : 'smooth';
+    line.textContent = 'Motion: ' + text;
+    button.textContent = isSmooth ? 'Make it exact' : 'Make it smooth';
     button.setAttribute('aria-label', isSmooth ? 'Show it exact, at 70.086 Hz' : 'Show it smooth, at the screen\'s rate');
   };
 
