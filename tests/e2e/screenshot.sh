@@ -126,6 +126,27 @@ if [ "$(id -u)" -eq 0 ]; then
     chmod 755 "$work/intro"
     locked_intro=$work/intro
 fi
+# The show started in the background as the given process, with no
+# terminal: 'n' in the dialogue, F12 once the show is up and its notice in
+# the title, then the show's end and the farewell's; the failures name
+# where the screenshot was to go.
+one_screenshot_then_the_end() {
+    local pid=$1 where=$2
+    if window=$(window_id); then
+        window_key "$window" n
+        sleep 2
+        window=$(window_id)
+        window_key "$window" F12
+        wait_for_title "saved intro-0001.png" || fail "no notice in the title after F12 $where"
+        window_key "$window" q
+        sleep 1
+        window_key "$(window_id)" space
+    else
+        fail "no window for the run $where"
+    fi
+    wait_exit "$pid" || kill -KILL "$pid" 2>/dev/null
+}
+
 locked="$work/locked"
 pictures="$work/pictures"
 mkdir -p "$locked" "$pictures"
@@ -138,20 +159,7 @@ if ! "${as_user[@]}" sh -c "'$locked_intro' --version && ! test -w '$locked'" >/
 else
     (cd "$locked" && XDG_PICTURES_DIR=$pictures HOME=$locked DISPLAY=$display SDL_AUDIODRIVER=dummy \
         exec setsid "${as_user[@]}" "$locked_intro" </dev/null >"$work/locked.out" 2>&1) &
-    pid=$!
-    if window=$(window_id); then
-        window_key "$window" n
-        sleep 2
-        window=$(window_id)
-        window_key "$window" F12
-        wait_for_title "saved intro-0001.png" || fail "no notice in the title after F12 in a locked folder"
-        window_key "$window" q
-        sleep 1
-        window_key "$(window_id)" space
-    else
-        fail "no window for the run in a locked folder"
-    fi
-    wait_exit "$pid" || kill -KILL "$pid" 2>/dev/null
+    one_screenshot_then_the_end $! "in a locked folder"
     [ -s "$pictures/intro-0001.png" ] && [ -s "$pictures/intro-0001-4x3.png" ] ||
         fail "a locked folder's screenshot is not in \$XDG_PICTURES_DIR: $(ls "$pictures")"
     grep -qF "intro: saved intro-0001.png, intro-0001-4x3.png in $pictures" "$work/locked.out" ||
@@ -173,20 +181,7 @@ else
     (cd "$show" && XDG_PICTURES_DIR=$refusing_pictures DISPLAY=$display SDL_AUDIODRIVER=dummy \
         exec setsid unshare -m sh -c "mount -t tmpfs -o nr_inodes=1,size=64k none '$full' &&
             exec '$run_folder/intro' --screenshots '$full'" </dev/null >"$work/full.out" 2>&1) &
-    pid=$!
-    if window=$(window_id); then
-        window_key "$window" n
-        sleep 2
-        window=$(window_id)
-        window_key "$window" F12
-        wait_for_title "saved intro-0001.png" || fail "no notice in the title after F12 into a folder that takes no file"
-        window_key "$window" q
-        sleep 1
-        window_key "$(window_id)" space
-    else
-        fail "no window for the run with a folder that takes no file"
-    fi
-    wait_exit "$pid" || kill -KILL "$pid" 2>/dev/null
+    one_screenshot_then_the_end $! "into a folder that takes no file"
     [ -s "$refusing_pictures/intro-0001.png" ] && [ -s "$refusing_pictures/intro-0001-4x3.png" ] ||
         fail "a screenshot for a folder that takes no file is not in \$XDG_PICTURES_DIR: $(ls "$refusing_pictures")"
     grep -qF "intro: saved intro-0001.png, intro-0001-4x3.png in $refusing_pictures, as $full takes no file" \
