@@ -76,6 +76,10 @@
   };
 
   window.addEventListener('resize', fit);
+  // The lines around the screen change as the show goes: it fits itself to
+  // the room they leave.
+  new ResizeObserver(fit).observe(below);
+  new ResizeObserver(fit).observe(header);
   document.addEventListener('fullscreenchange', fit);
   fit();
 })();
