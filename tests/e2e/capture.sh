@@ -193,6 +193,11 @@ check_case() {
     if [ "$code" -eq 0 ] && grep -q '^intro-capture:' "$work/err"; then
         fail "$name: says $(grep '^intro-capture:' "$work/err")"
     fi
+    # A capture ends with a line for each file it wrote, and one that
+    # failed wrote none.
+    if [ "$code" -ne 0 ] && grep -q '^wrote ' "$work/err"; then
+        fail "$name: exits $code, yet says $(grep '^wrote ' "$work/err" | head -1)"
+    fi
     local left
     left=$(left_in "$folder")
     [ "$left" = "$wanted_left" ] || fail "$name: leaves '$left', not '$wanted_left'"
@@ -210,6 +215,17 @@ run_case() {
 }
 
 declare -A reference
+# What each output holds, as the line a capture ends with says it: frame 1
+# for the folders, a show of 5 frames with sound for the others.
+declare -A wrote_line=(
+    [png]="1 frame, frame-000001.png, 320x200 PNG"
+    [bin]="1 frame, frame-000001.bin, the 64,000 shown bytes and the colour table"
+    [wav]="0.1 s of sound, 10989 Hz, mono 16-bit"
+    [txt]="the 80x25 text screen at the end"
+    [log]="8 driver calls and 0 block ends"
+    [gif]="1 frame, 0.0 s, 640x480, looping"
+    [mkv]="0.1 s, 320x200 with 5:6 pixels, 70.086 fps, FFV1 + FLAC"
+)
 for output in "${outputs[@]}"; do
     read -r option ext <<<"$output"
     for case_name in reference existing symlink dangling fifo devnull readonly full colon \
@@ -231,6 +247,10 @@ for output in "${outputs[@]}"; do
             run_case "$(argument_of out)"
             [ "$code" -eq 0 ] && [ -s "$folder/$target" ] || fail "$name: exits $code, writes nothing"
             reference[$ext]=$(content_of "$ext" "$folder/$target")
+            written=$(argument_of out)
+            is_folder_option "$option" && written+=/
+            [ "$(grep '^wrote ' "$work/err")" = "wrote $written: ${wrote_line[$ext]}" ] ||
+                fail "$name: its last line is $(tail -1 "$work/err")"
             ;;
         existing)
             echo old >"$folder/$target"

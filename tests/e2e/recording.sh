@@ -286,7 +286,8 @@ leftovers=$(cd "$folder" && ls -A | grep -v -e intro6.dat -e CT-VOICE.DRV -e mus
 # file nothing is said.
 folder=$(show_folder progress)
 (cd "$folder" && "$capture" --keys n --frames 300 --video quiet.mkv >/dev/null 2>"$work/err")
-[ ! -s "$work/err" ] || fail "a capture to a file says something on standard error"
+[ "$(cat "$work/err")" = "wrote quiet.mkv: 4.3 s, 320x200 with 5:6 pixels, 70.086 fps, FFV1 + FLAC" ] ||
+    fail "a capture to a file says more than what it wrote on standard error: $(head -2 "$work/err")"
 if command -v script >/dev/null; then
     (cd "$folder" && script -qec "'$capture' --keys n --frames 300 --video bar.mkv >/dev/null" \
         /dev/null >"$work/terminal" 2>&1)

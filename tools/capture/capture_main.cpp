@@ -26,6 +26,7 @@
 #include "tools/capture/show_video.h"
 #include "tools/capture/standard_streams.h"
 #include "tools/capture/unfinished_outputs.h"
+#include "tools/capture/written_lines.h"
 
 namespace {
 
@@ -43,10 +44,26 @@ constexpr uint8_t kSpaceScanCode = 0x39;
 // frames as that takes: its last block ends in pass 1301 (18.56 s).
 constexpr uint32_t kOnePassOfTheMusicFrames = 1301;
 
+// The frames written into a folder, for its line at the end.
+struct FramesWritten {
+    uint64_t count = 0;
+    uint32_t first = 0;
+    uint32_t last = 0;
+
+    void add(uint32_t frame)
+    {
+        first = count == 0 ? frame : first;
+        last = frame;
+        ++count;
+    }
+};
+
 struct FrameWriter {
     const CaptureSettings& settings;
     std::string failure;
     GifFile* gif = nullptr;
+    FramesWritten png{};
+    FramesWritten bin{};
 
     void frameDone(const headless::Frame& frame)
     {
@@ -59,18 +76,22 @@ struct FrameWriter {
         using IntoStream = bool (*)(std::FILE * file, const headless::Frame& frame);
         if (settings.pngScale == 0) {
             write(settings.pngFolder, frame, "png",
-                  static_cast<IntoStream>(headless::writeFramePng));
+                  static_cast<IntoStream>(headless::writeFramePng), png);
         } else {
-            write(settings.pngFolder, frame, "png",
-                  [this](std::FILE* file, const headless::Frame& f) {
-                      return writeEnlargedFramePng(file, f, settings.pngScale);
-                  });
+            write(
+                settings.pngFolder, frame, "png",
+                [this](std::FILE* file, const headless::Frame& f) {
+                    return writeEnlargedFramePng(file, f, settings.pngScale);
+                },
+                png);
         }
-        write(settings.binFolder, frame, "bin", static_cast<IntoStream>(headless::writeFrameBin));
+        write(settings.binFolder, frame, "bin", static_cast<IntoStream>(headless::writeFrameBin),
+              bin);
     }
 
     void write(const std::string& folder, const headless::Frame& frame, const char* extension,
-               const std::function<bool(std::FILE* file, const headless::Frame& frame)>& writeFrame)
+               const std::function<bool(std::FILE* file, const headless::Frame& frame)>& writeFrame,
+               FramesWritten& written)
     {
         if (folder.empty() || !failure.empty()) {
             return;
@@ -87,7 +108,9 @@ struct FrameWriter {
             failure = file.failure(errno);
             return;
         }
-        file.finish(failure);
+        if (file.finish(failure)) {
+            written.add(frame.number);
+        }
     }
 };
 
@@ -130,20 +153,31 @@ struct Outputs {
         return log.takeRecords(why);
     }
 
-    // The files that describe the run whatever became of the show.
-    void finishRecords(std::string& failure)
+    // The files that describe the run whatever became of the show, each
+    // with its line for the end.
+    void finishRecords(const CaptureSettings& settings, std::string& failure, std::string& lines)
     {
         std::string why;
-        if (wav.isOpen() && !wav.finish(why) && failure.empty()) {
-            failure = why;
+        if (wav.isOpen()) {
+            if (wav.finish(why)) {
+                lines += written_lines::wav(settings.wavPath, wav.samplesWritten(), wav.rateHz());
+            } else if (failure.empty()) {
+                failure = why;
+            }
         }
-        if (log.isOpen() && !log.finish(why) && failure.empty()) {
-            failure = why;
+        if (log.isOpen()) {
+            if (log.finish(why)) {
+                lines += written_lines::log(settings.logPath, log.callsWritten(),
+                                            log.blockEndsWritten());
+            } else if (failure.empty()) {
+                failure = why;
+            }
         }
         if (screen.isOpen()) {
             const std::string dump = headless::textScreenDump();
-            if (!(screen.write(dump.data(), dump.size(), why) && screen.finish(why)) &&
-                failure.empty()) {
+            if (screen.write(dump.data(), dump.size(), why) && screen.finish(why)) {
+                lines += written_lines::screen(settings.screenPath);
+            } else if (failure.empty()) {
                 failure = why;
             }
         }
@@ -264,26 +298,39 @@ int main(int argc, char** argv)
     // A program that stopped before its show leaves no video and no GIF;
     // its own exit code says why.
     const bool runFinished = frames.failure.empty() && !result.waitedForKeyForever;
+    // What was written, a line each, for the end.
+    std::string lines;
+    if (frames.png.count > 0) {
+        lines += written_lines::frames(settings.pngFolder, frames.png.count, frames.png.first,
+                                       frames.png.last, "png",
+                                       written_lines::pictureSize(settings.pngScale) + " PNG");
+    }
+    if (frames.bin.count > 0) {
+        lines += written_lines::frames(settings.binFolder, frames.bin.count, frames.bin.first,
+                                       frames.bin.last, "bin",
+                                       "the 64,000 shown bytes and the colour table");
+    }
     if (frames.gif != nullptr && runFinished) {
-        if (outputs.gif.framesAdded() > 0) {
-            outputs.gif.finish(frames.failure);
-        } else if (framesShown > 0) {
+        if (outputs.gif.framesAdded() == 0 && framesShown > 0) {
             frames.failure = "no GIF: --snap chose none of the frames shown";
+        } else if (outputs.gif.framesAdded() > 0 && outputs.gif.finish(frames.failure)) {
+            lines += written_lines::gif(settings.gifPath, outputs.gif.framesAdded(),
+                                        settings.rateGiven ? settings.rate : GifFile::kFastestRate,
+                                        settings.gifScale);
         }
     }
     if (writesFrames) {
         progress.finish();
     }
-    if (video != nullptr) {
-        if (runFinished && framesShown > 0) {
-            video->finish(frames.failure);
-        }
+    if (video != nullptr && runFinished && framesShown > 0 && video->finish(frames.failure)) {
+        lines += written_lines::video(settings.videoPath, settings.videoKind, settings.videoScale,
+                                      video->framesDone(), settings.rate);
     }
     // Not written and given up, the video and the GIF are as they were.
     video.reset();
     outputs.gif.abandon();
     outputs.video.abandon();
-    outputs.finishRecords(frames.failure);
+    outputs.finishRecords(settings, frames.failure, lines);
     // Where a file goes to standard output, the intro's own lines go to
     // standard error, so that the file is whole.
     std::FILE* console = settings.outputsToStandardOutput() ? stderr : stdout;
@@ -311,5 +358,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "intro-capture: %s\n", frames.failure.c_str());
         return kCannotWrite;
     }
+    std::fputs(lines.c_str(), stderr);
     return exitCode;
 }

@@ -47,6 +47,8 @@ bool WavOutput::finish(std::string& why)
 
 bool DriverLogOutput::takeRecords(std::string& why)
 {
+    calls_ += headless::driverCalls().size();
+    blockEnds_ += headless::blockEnds().size();
     const bool written = headless::writeDriverLogLines(output_.stream());
     headless::forgetDriverRecords();
     if (!written) {

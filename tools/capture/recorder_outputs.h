@@ -20,6 +20,8 @@ class WavOutput {
     bool takeHeard(std::string& why);
     // The first sample not yet written.
     uint64_t samplesWritten() const { return written_; }
+    // The rate in the header.
+    uint32_t rateHz() const { return rateHz_; }
 
     bool finish(std::string& why);
 
@@ -42,6 +44,11 @@ class DriverLogOutput {
 
     bool finish(std::string& why);
 
+    uint64_t callsWritten() const { return calls_; }
+    uint64_t blockEndsWritten() const { return blockEnds_; }
+
   private:
     OutputFile output_;
+    uint64_t calls_ = 0;
+    uint64_t blockEnds_ = 0;
 };

@@ -30,6 +30,9 @@ class ShowVideo {
     // The first sample of the recording the video has still to take.
     uint64_t soundNeededFrom() const;
 
+    // The frames in the video, from the start-up picture on.
+    uint32_t framesDone() const { return framesDone_; }
+
   private:
     struct HeldFrame {
         uint8_t pixels[320 * 200];
