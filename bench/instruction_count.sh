@@ -29,8 +29,8 @@ fi
 seconds=${2:-10}
 size=${3:-960x720}
 
-# shellcheck source=SCRIPTDIR/../scripts/x_session.sh
-source "$(dirname "$0")/../scripts/x_session.sh"
+# shellcheck source=SCRIPTDIR/../tests/harness.sh
+source "$(dirname "$0")/../tests/harness.sh"
 skip_unless_installed Xvfb tmux xdotool valgrind callgrind_control python3
 
 work=$(mktemp -d)

@@ -20,8 +20,8 @@ run_folder=$(cd "${1:-build/run}" && pwd)
 seconds=${2:-20}
 size=${3:-}
 
-# shellcheck source=SCRIPTDIR/../scripts/x_session.sh
-source scripts/x_session.sh
+# shellcheck source=SCRIPTDIR/../tests/harness.sh
+source tests/harness.sh
 skip_unless_installed Xvfb tmux xdotool
 
 work=$(mktemp -d)

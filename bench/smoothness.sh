@@ -25,8 +25,8 @@ cd "$(dirname "$0")/.."
 run_folder=$(cd "${1:-build/run}" && pwd)
 site_folder=${2:-build-web/site}
 
-# shellcheck source=SCRIPTDIR/../scripts/x_session.sh
-source scripts/x_session.sh
+# shellcheck source=SCRIPTDIR/../tests/harness.sh
+source tests/harness.sh
 skip_unless_installed Xvfb tmux xdotool ffmpeg
 
 work=$(mktemp -d)

@@ -22,8 +22,8 @@ else
 fi
 seconds=${2:-600}
 
-# shellcheck source=SCRIPTDIR/../scripts/x_session.sh
-source "$(dirname "$0")/../scripts/x_session.sh"
+# shellcheck source=SCRIPTDIR/../tests/harness.sh
+source "$(dirname "$0")/../tests/harness.sh"
 skip_unless_installed Xvfb tmux xdotool
 
 work=$(mktemp -d)

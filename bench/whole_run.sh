@@ -53,8 +53,8 @@ sizes=${WHOLE_RUN_SIZES:-640x480 960x720}
 capture_frames=34000
 
 have() { command -v "$1" >/dev/null 2>&1; }
-# shellcheck source=SCRIPTDIR/../scripts/x_session.sh
-source scripts/x_session.sh
+# shellcheck source=SCRIPTDIR/../tests/harness.sh
+source tests/harness.sh
 skip_unless_installed Xvfb tmux xdotool python3
 work=$(mktemp -d)
 socket="intro-whole-run-$$"

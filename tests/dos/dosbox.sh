@@ -178,8 +178,8 @@ finish() {
 # DOSBox in a window of a private X server, for the checks that type keys
 # into it (xdotool) or take its picture.
 
-# shellcheck source=scripts/x_session.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x_session.sh"
+# shellcheck source=SCRIPTDIR/../harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../harness.sh"
 
 dosbox_pid=""
 dosbox_window=""

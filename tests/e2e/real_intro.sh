@@ -10,8 +10,8 @@ if [ $# -ne 1 ] || [ ! -x "$1/intro" ]; then
     exit 2
 fi
 run_folder=$(cd "$1" && pwd)
-# shellcheck source=SCRIPTDIR/../../scripts/x_session.sh
-source "$(dirname "$0")/../../scripts/x_session.sh"
+# shellcheck source=SCRIPTDIR/../harness.sh
+source "$(dirname "$0")/../harness.sh"
 
 skip_unless_installed Xvfb tmux
 for tool in xdotool import convert; do

@@ -28,8 +28,8 @@ if [ $# -ne 1 ] || [ ! -x "$1/intro" ]; then
 fi
 run_folder=$(cd "$1" && pwd)
 join_gaps=$run_folder/../tests/join_gaps
-# shellcheck source=SCRIPTDIR/../../scripts/x_session.sh
-source "$(dirname "$0")/../../scripts/x_session.sh"
+# shellcheck source=SCRIPTDIR/../harness.sh
+source "$(dirname "$0")/../harness.sh"
 
 skip_unless_installed Xvfb tmux
 for tool in sox xdotool "$join_gaps"; do

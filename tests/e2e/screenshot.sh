@@ -10,8 +10,8 @@
 set -u
 
 run_folder=$(cd "$1" && pwd)
-# shellcheck source=SCRIPTDIR/../../scripts/x_session.sh
-source "$(dirname "$0")/../../scripts/x_session.sh"
+# shellcheck source=SCRIPTDIR/../harness.sh
+source "$(dirname "$0")/../harness.sh"
 
 skip_unless_installed Xvfb tmux xdotool identify ffmpeg
 

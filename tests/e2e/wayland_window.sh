@@ -17,8 +17,8 @@ if [ $# -ne 1 ] || [ ! -x "$1/intro" ] || [ ! -x "$1/intro-capture" ]; then
     exit 2
 fi
 run_folder=$(cd "$1" && pwd)
-# shellcheck source=SCRIPTDIR/../../scripts/x_session.sh
-source "$(dirname "$0")/../../scripts/x_session.sh"
+# shellcheck source=SCRIPTDIR/../harness.sh
+source "$(dirname "$0")/../harness.sh"
 # shellcheck source=SCRIPTDIR/support/show_frames.sh
 source "$(dirname "$0")/support/show_frames.sh"
 

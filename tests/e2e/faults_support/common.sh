@@ -13,8 +13,8 @@ if [ $# -lt 1 ] || [ ! -x "$1/intro-capture" ]; then
     exit 2
 fi
 run_folder=$(cd "$1" && pwd)
-# shellcheck source=SCRIPTDIR/../../../scripts/x_session.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/x_session.sh"
+# shellcheck source=SCRIPTDIR/../../harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../harness.sh"
 capture="$run_folder/intro-capture"
 intro="$run_folder/intro"
 data_files=(intro6.dat music CT-VOICE.DRV)
