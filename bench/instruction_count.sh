@@ -31,7 +31,7 @@ size=${3:-960x720}
 
 # shellcheck source=SCRIPTDIR/../tests/harness.sh
 source "$(dirname "$0")/../tests/harness.sh"
-skip_unless_installed Xvfb tmux xdotool valgrind callgrind_control python3
+need Xvfb tmux xdotool valgrind callgrind_control python3
 
 work=$(mktemp -d)
 socket="intro-count-$$"

@@ -22,7 +22,7 @@ size=${3:-}
 
 # shellcheck source=SCRIPTDIR/../tests/harness.sh
 source tests/harness.sh
-skip_unless_installed Xvfb tmux xdotool
+need Xvfb tmux xdotool
 
 work=$(mktemp -d)
 socket="intro-pacing-$$"

@@ -27,11 +27,10 @@ site_folder=${2:-build-web/site}
 
 # shellcheck source=SCRIPTDIR/../tests/harness.sh
 source tests/harness.sh
-skip_unless_installed Xvfb tmux xdotool ffmpeg
+need Xvfb tmux xdotool ffmpeg
 
-work=$(mktemp -d)
+make_work
 socket="intro-smooth-$$"
-trap end_x_session EXIT
 
 # Steps in px, one a line, to "mean M px, K irregular of N".
 summary() {

@@ -24,7 +24,7 @@ seconds=${2:-600}
 
 # shellcheck source=SCRIPTDIR/../tests/harness.sh
 source "$(dirname "$0")/../tests/harness.sh"
-skip_unless_installed Xvfb tmux xdotool
+need Xvfb tmux xdotool
 
 work=$(mktemp -d)
 socket="intro-soak-$$"

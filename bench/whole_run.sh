@@ -55,7 +55,7 @@ capture_frames=34000
 have() { command -v "$1" >/dev/null 2>&1; }
 # shellcheck source=SCRIPTDIR/../tests/harness.sh
 source tests/harness.sh
-skip_unless_installed Xvfb tmux xdotool python3
+need Xvfb tmux xdotool python3
 work=$(mktemp -d)
 socket="intro-whole-run-$$"
 dosbox_pid=""

@@ -3,26 +3,12 @@
 # screen, the transcript and the exit codes it passes on. Given the run
 # folder with intro-capture and the data files.
 set -u
+# shellcheck source=SCRIPTDIR/../harness.sh
+source "$(dirname "$0")/../harness.sh"
 
-run_folder=$(cd "$1" && pwd)
-capture="$run_folder/intro-capture"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-# A show folder of its own for each case, so that one can lose a file.
-show_folder() {
-    local folder="$work/$1"
-    mkdir -p "$folder"
-    cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$folder/"
-    if [ -f "$run_folder/music" ]; then cp "$run_folder/music" "$folder/"; fi
-    echo "$folder"
-}
+run_folder_with "${1:-}" intro-capture
+need identify "$figures_tool"
+make_work
 
 # Bad options: on stderr the line that says what is wrong and the usage
 # line, not the whole help; exit code 64, and no run.
@@ -62,7 +48,7 @@ grep -q -- "--snap LIST" "$work/out" || fail "--help lists no --snap"
 full_device=$work/full
 mknod -m 666 "$full_device" c 1 7 2>/dev/null || {
     full_device=""
-    left_out="${left_out:+$left_out; }a full standard output: mknod is not allowed"
+    leave_out "a full standard output: mknod is not allowed"
 }
 folder=$(show_folder unwritten_output)
 for options in "--help" "--keys n --frames 5"; do
@@ -128,7 +114,7 @@ location=$(grep -ao 'Runtime error 002 at [0-9A-F]\{4\}:[0-9A-F]\{4\}' "$work/tr
 if [ -z "$location" ]; then
     fail "no runtime-error line for a missing picture"
 elif ! command -v addr2line >/dev/null || ! readelf -S "$capture" 2>/dev/null | grep -qF .debug_line; then
-    left_out="${left_out:+$left_out; }the runtime error's source line: no addr2line, or intro-capture is built without line tables"
+    leave_out "the runtime error's source line: no addr2line, or intro-capture is built without line tables"
 else
     source_line=$(addr2line -e "$capture" "0x$location")
     case "$source_line" in
@@ -155,13 +141,13 @@ outputs=("--png png" "--bin bin" "--wav wav" "--screen txt" "--log log" "--gif g
 if "$capture" --video "$work/probe.mkv" --keys n 2>&1 | grep -q "not built in" ||
     ! command -v ffmpeg >/dev/null; then
     unset 'outputs[6]'
-    left_out="${left_out:+$left_out; }the --video outputs: no ffmpeg, or --video not built in"
+    leave_out "the --video outputs: no ffmpeg, or --video not built in"
 fi
 run_options=(--keys '\r\r\r' --frames 5 --snap 1)
 private_mounts=yes
 unshare -m true 2>/dev/null || {
     private_mounts=no
-    left_out="${left_out:+$left_out; }the outputs in a private mount namespace: unshare -m is not allowed"
+    leave_out "the outputs in a private mount namespace: unshare -m is not allowed"
 }
 
 is_folder_option() { [ "$1" = --png ] || [ "$1" = --bin ]; }
@@ -173,7 +159,7 @@ is_folder_option() { [ "$1" = --png ] || [ "$1" = --bin ]; }
 content_of() {
     case "$1" in
     mkv) ffmpeg -v error -i "$2" -map 0 -f md5 - 2>/dev/null ;;
-    wav) tail -c +45 "$2" | sha256sum ;;
+    wav) figures wav-samples "$2" | sha256sum ;;
     *) sha256sum <"$2" ;;
     esac
 }
@@ -441,7 +427,7 @@ if [ "$(id -u)" -eq 0 ]; then
     if command -v setpriv >/dev/null; then
         as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
     else
-        left_out="${left_out:+$left_out; }a folder that takes no new file: no setpriv to run as nobody"
+        leave_out "a folder that takes no new file: no setpriv to run as nobody"
     fi
 fi
 if [ "$(id -u)" -ne 0 ] || [ ${#as_user[@]} -gt 0 ]; then
@@ -454,12 +440,4 @@ if [ "$(id -u)" -ne 0 ] || [ ${#as_user[@]} -gt 0 ]; then
 fi
 chmod 755 "$folder"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s)" >&2
-    exit 1
-fi
-if [ -n "${left_out:-}" ]; then
-    echo "intro-capture: the other cases passed; skipped $left_out"
-    exit 77
-fi
-echo "intro-capture: all cases passed"
+finish intro-capture

@@ -34,7 +34,7 @@ rm -f "$row_dir"/log.*
 row_end
 
 if ! have_real_pc; then
-    row_skip "real intro, $runs at once" "the real intro, Xvfb or tmux is missing"
+    row_skip "real intro, $runs at once" "the real intro, Xvfb, tmux or xdotool is missing"
 elif ! start_xvfb; then
     row_skip "real intro, $runs at once" "Xvfb did not start"
 else

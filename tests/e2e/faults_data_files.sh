@@ -191,7 +191,7 @@ rows=(
 
 real_pc=yes
 if ! have_real_pc; then
-    real_pc="the real intro, Xvfb or tmux is missing"
+    real_pc="the real intro, Xvfb, tmux or xdotool is missing"
 elif ! start_xvfb; then
     real_pc="Xvfb did not start"
 fi

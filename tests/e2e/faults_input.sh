@@ -12,7 +12,7 @@ set -u
 source "$(dirname "$0")/faults_support/common.sh"
 
 if ! have_real_pc; then
-    row_skip "real intro input, display and audio" "the real intro, Xvfb or tmux is missing"
+    row_skip "real intro input, display and audio" "the real intro, Xvfb, tmux or xdotool is missing"
     faults_summary
     exit
 fi
@@ -21,14 +21,6 @@ if ! start_xvfb; then
     faults_summary
     exit
 fi
-
-# Waits (10 s at most) for a process started here; its status in $code.
-# One still running then is killed, and its code is none.
-wait_exit_or_kill() {
-    wait_exit "$1" && return
-    kill -KILL "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-}
 
 # Processor time of a process in clock ticks, 0 once it has gone.
 ticks_of() { cpu_ticks "$1" 2>/dev/null || echo 0; }

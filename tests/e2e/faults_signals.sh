@@ -124,16 +124,8 @@ other_ending_signal_row() {
 
 # The state letter of a process (T while it is stopped).
 process_state() { awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null; }
-# Tries a command until it succeeds, 5 s at most.
-wait_until() {
-    for _ in $(seq 50); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 in_state() { [ "$(process_state "$1")" = "$2" ]; }
-wait_for_state() { wait_until in_state "$@"; }
+wait_for_state() { wait_until 5 in_state "$@"; }
 modes_are() { [ "$(stty -F "$1" -g)" = "$2" ]; }
 pane_lacks() { ! pane | grep -qF -- "$1"; }
 
@@ -160,8 +152,8 @@ stop_without_job_control_row() {
         wait_for_state "$pid" T || problem "not stopped by SIGSTOP"
         echo "WRITTEN-WHILE-STOPPED" >"$tty"
         kill -CONT "$pid"
-        wait_until modes_are "$tty" "$raw" || problem "not raw after SIGCONT"
-        wait_until pane_lacks "WRITTEN-WHILE-STOPPED" || problem "the dialogue was not drawn again"
+        wait_until 5 modes_are "$tty" "$raw" || problem "not raw after SIGCONT"
+        wait_until 5 pane_lacks "WRITTEN-WHILE-STOPPED" || problem "the dialogue was not drawn again"
         pane | grep -qF "[Y/n]:" || problem "no dialogue after SIGCONT"
         keys C-c
     fi
@@ -197,8 +189,8 @@ job_control_row() {
             [ "$(stty -F "$tty" -g)" != "$raw" ] || problem "the terminal stays raw while the job is stopped"
         fi
         keys fg Enter
-        wait_until pane_lacks "Stopped" || problem "the dialogue was not drawn again after fg"
-        wait_until modes_are "$tty" "$raw" || problem "not raw again after fg"
+        wait_until 5 pane_lacks "Stopped" || problem "the dialogue was not drawn again after fg"
+        wait_until 5 modes_are "$tty" "$raw" || problem "not raw again after fg"
         keys n
         if ! wait_for_window; then
             problem "no window after fg and 'n': the answer did not count as a key"
@@ -208,12 +200,12 @@ job_control_row() {
             wait_for_state "$pid" T && stopped=$((stopped + 1))
             wait_for_text "Stopped"
             keys fg Enter
-            wait_until modes_are "$tty" "$raw" || problem "not raw again after fg in the show"
+            wait_until 5 modes_are "$tty" "$raw" || problem "not raw again after fg in the show"
         fi
         keys C-c
     fi
     [ "$stopped" = 2 ] || problem "the job stopped $stopped times of 2"
-    [ -n "$pid" ] && wait_until eval "! kill -0 $pid 2>/dev/null"
+    [ -n "$pid" ] && wait_until 5 ended "$pid"
     keys "echo \$? >'$row_dir.exit'; stty -g >'$row_dir.stty.after'; echo; echo ROW-ENDED" Enter
     finish_intro 255
     expect_text "$row_dir.out" "^C"
@@ -243,7 +235,7 @@ hangup_ignored_row() {
 }
 
 if ! have_real_pc; then
-    row_skip "real intro signals" "the real intro, Xvfb or tmux is missing"
+    row_skip "real intro signals" "the real intro, Xvfb, tmux or xdotool is missing"
 elif ! start_xvfb; then
     row_skip "real intro signals" "Xvfb did not start"
 else

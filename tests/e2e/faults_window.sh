@@ -12,7 +12,7 @@ set -u
 source "$(dirname "$0")/faults_support/common.sh"
 
 if ! have_real_pc; then
-    row_skip "the real PC's window" "the real intro, Xvfb or tmux is missing"
+    row_skip "the real PC's window" "the real intro, Xvfb, tmux or xdotool is missing"
     faults_summary
     exit
 fi
@@ -21,7 +21,7 @@ if ! start_xvfb; then
     faults_summary
     exit
 fi
-for tool in xdotool import convert; do
+for tool in import convert "$figures_tool"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         row_skip "the real PC's window" "$tool is missing"
         faults_summary
@@ -46,20 +46,6 @@ window_place() {
     DISPLAY=$display xdotool getwindowgeometry --shell "$1" 2>/dev/null |
         awk -F= '/^X=/ { x = $2 } /^Y=/ { y = $2 } END { print x "," y }'
 }
-# The brightest channel of the window's picture, 0 for all black.
-window_brightness() {
-    DISPLAY=$display import -window "$1" "$work/shot.png" 2>/dev/null &&
-        convert "$work/shot.png" -format '%[fx:maxima]' info: 2>/dev/null
-}
-lit() { awk -v brightness="${1:-0}" 'BEGIN { exit !(brightness > 0) }'; }
-
-# Waits (10 s at most) for a process started here; its status in $code.
-wait_exit_or_kill() {
-    wait_exit "$1" && return
-    kill -KILL "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-}
-
 # The dialogue answered 'n', up to the show in its window (id in $window).
 show_without_sound() {
     wait_for_text "[Y/n]:" || {
@@ -329,12 +315,7 @@ if [ -s "$row_dir.pacing" ]; then
     # Retrace times in ns, one a line: the longest gap, and how many
     # retraces came in the second after it (70 at the display's pace; the
     # pause's 140 more if it were made up).
-    read -r longest after < <(awk '$1 ~ /^[0-9]+$/ { t[n++] = $1 }
-        END {
-            for (i = 1; i < n; i++) if (t[i] - t[i - 1] > gap) { gap = t[i] - t[i - 1]; at = i }
-            for (i = at; i < n && t[i] - t[at] < 1e9; i++) count++
-            printf "%d %d\n", gap / 1e6, count
-        }' "$row_dir.pacing")
+    read -r longest after < <(figures longest-gap "$row_dir.pacing")
     [ "${longest:-0}" -ge 1500 ] || problem "longest gap between retraces ${longest:-?} ms, expected the pause's 2 s"
     [ "${after:-999}" -le 75 ] || problem "refreshes made up after the pause: ${after:-?} in its first second"
 else
@@ -343,8 +324,7 @@ fi
 if [ -s "$row_dir.audio" ]; then
     # The device's 16-bit samples, one channel at 44.1 kHz: the longest run
     # of silence, in ms.
-    silence=$(od -An -v -td2 -w2 "$row_dir.audio" |
-        awk '$1 == 0 { run++; if (run > most) most = run; next } { run = 0 } END { print int(most / 44.1) }')
+    silence=$(figures silence-ms "$row_dir.audio" 44100)
     [ "${silence:-0}" -ge 1500 ] || problem "the music went on during the pause (longest silence ${silence:-?} ms)"
 else
     problem "no audio written"
@@ -403,7 +383,7 @@ no_terminal_row() {
             problem "the window closed with the program"
         elif [ "$ticks" -ge $(($(getconf CLK_TCK) / 2)) ]; then
             problem "spins on the last screen ($ticks ticks in 1 s)"
-        elif ! lit "$(window_brightness "$window")"; then
+        elif ! window_lit "$window"; then
             problem "the window is black at the end"
         elif [ "$(lit_rows)" -lt "$rows" ]; then
             problem "the window shows $(lit_rows) text rows at the end, expected $rows or more"

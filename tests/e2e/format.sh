@@ -1,16 +1,11 @@
 #!/usr/bin/env bash
 # Every C++ file is formatted by the project's own .clang-format.
 set -u
-cd "$(dirname "$0")/../.."
-if ! command -v clang-format >/dev/null; then
-    echo "skipped: clang-format is not installed"
-    exit 77
-fi
-failed=0
+# shellcheck source=SCRIPTDIR/../harness.sh
+source "$(dirname "$0")/../harness.sh"
+cd "$(dirname "$0")/../.." || exit 1
+need clang-format git
 while IFS= read -r file; do
-    if ! clang-format --dry-run -Werror "$file" >/dev/null 2>&1; then
-        echo "not formatted: $file"
-        failed=$((failed + 1))
-    fi
+    clang-format --dry-run -Werror "$file" >/dev/null 2>&1 || fail "not formatted: $file"
 done < <(git ls-files '*.cpp' '*.h')
-[ "$failed" -eq 0 ]
+finish "the format"

@@ -17,22 +17,18 @@
 # run folder, look at what it kept (it says where), and commit
 # golden_hashes.txt with the change, saying in the message what changed.
 set -u
+# shellcheck source=SCRIPTDIR/../harness.sh
+source "$(dirname "$0")/../harness.sh"
 
-run_folder=$(cd "$1" && pwd)
+run_folder_with "${1:-}" intro-capture
+need "$figures_tool"
 update=false
 [ "${2:-}" = "--update" ] && update=true
-capture="$run_folder/intro-capture"
 golden="$(cd "$(dirname "$0")" && pwd)/golden_hashes.txt"
 kept="$run_folder/golden-run"
 rm -rf "$kept"
 mkdir -p "$kept"
 cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$run_folder/music" "$kept/"
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 frames=(0 1 300 16048 32768 65536)
 snap=$(
@@ -44,14 +40,9 @@ snap=$(
 (cd "$kept" && timeout 60 "$capture" --keys '\r\r\r' --frames 2000 --wav sound.wav \
     --log driver.log >/dev/null) || fail "the 2,000-frame run exits $?"
 
-# The first 20 s of the sound: the samples after the 44-byte header, at the
-# rate the header gives.
-rate=$(od -An -tu4 -j24 -N4 "$kept/sound.wav" | tr -d ' ')
-bytes=$((20 * rate * 2))
-if [ "$(($(stat -c %s "$kept/sound.wav") - 44))" -lt "$bytes" ]; then
+# The first 20 s of the sound: the samples, at the rate the header gives.
+figures wav-samples "$kept/sound.wav" 20 >"$kept/sound-first-20s.pcm" ||
     fail "the 2,000-frame run's sound is shorter than 20 s"
-fi
-tail -c +45 "$kept/sound.wav" | head -c "$bytes" >"$kept/sound-first-20s.pcm"
 
 # What each output is, in the words a failure uses.
 declare -A meaning
@@ -74,7 +65,7 @@ if $update; then
         done
     } >"$golden"
     echo "golden hashes written to $golden; the outputs are kept in $kept"
-    exit "$failures"
+    exit "$((failures > 0))"
 fi
 
 declare -A expected
@@ -92,9 +83,6 @@ for name in "${names[@]}"; do
     [ "$actual" = "${expected[$name]}" ] || fail "${meaning[$name]} changed ($name)"
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "golden run: $failures failure(s); the outputs are kept in $kept" >&2
-    exit 1
-fi
-rm -rf "$kept"
-echo "golden run: all outputs as pinned"
+[ "$failures" -eq 0 ] || echo "the outputs are kept in $kept"
+[ "$failures" -ne 0 ] || rm -rf "$kept"
+finish "golden run"

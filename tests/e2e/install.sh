@@ -20,10 +20,9 @@ build=$(cd "$1/.." && pwd)
 # shellcheck source=SCRIPTDIR/../harness.sh
 source "$(dirname "$0")/../harness.sh"
 
-work=$(mktemp -d)
+make_work
 socket="intro-install-$$"
 pane_history=40
-trap end_x_session EXIT
 
 failures=0
 pass() { echo "ok - $1"; }
@@ -185,7 +184,7 @@ for tool in Xvfb tmux xdotool; do
         finish
     fi
 done
-start_private_xvfb_or_fail 1024x768x24
+start_x_session 1024x768x24
 
 command -v xprop >/dev/null 2>&1 || left_out+=("the window's icon: xprop is not installed")
 

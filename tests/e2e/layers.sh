@@ -3,16 +3,12 @@
 # stands passes, and each include that reaches above its layer, put into a
 # small tree of its own, fails it with the file and the rule named.
 set -u
+# shellcheck source=SCRIPTDIR/../harness.sh
+source "$(dirname "$0")/../harness.sh"
 cd "$(dirname "$0")/../.." || exit 1
 check=$PWD/scripts/check_layers.cmake
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+need cmake
+make_work
 
 cmake -DSOURCE_DIR="$PWD" -P "$check" >"$work/out" 2>&1 || fail "the tree fails: $(cat "$work/out")"
 
@@ -99,4 +95,4 @@ done
 grep -q "add_dependencies(intro_parts layer_check)" CMakeLists.txt ||
     fail "the parts build without the layer check"
 
-[ "$failures" -eq 0 ]
+finish "the include layers"

@@ -21,15 +21,14 @@ source "$(dirname "$0")/../harness.sh"
 # shellcheck source=SCRIPTDIR/support/show_frames.sh
 source "$(dirname "$0")/support/show_frames.sh"
 
-skip_unless_installed Xvfb tmux xdotool import convert ffmpeg
+need Xvfb tmux xdotool import convert ffmpeg
 
-work=$(mktemp -d)
+make_work
 socket="intro-presenters-$$"
-trap end_x_session EXIT
 
 screen_width=1280
 screen_height=1024
-start_private_xvfb_or_fail "${screen_width}x${screen_height}x24"
+start_x_session "${screen_width}x${screen_height}x24"
 
 failures=0
 pass() { echo "ok - $1"; }

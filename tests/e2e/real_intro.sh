@@ -13,7 +13,7 @@ run_folder=$(cd "$1" && pwd)
 # shellcheck source=SCRIPTDIR/../harness.sh
 source "$(dirname "$0")/../harness.sh"
 
-skip_unless_installed Xvfb tmux
+need Xvfb tmux
 for tool in xdotool import convert; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "FAIL: $tool is needed to look at the window" >&2
@@ -37,7 +37,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_private_xvfb_or_fail 1280x1024x24
+start_x_session 1280x1024x24
 export DISPLAY="$display"
 
 # Closing a window is a request from the window manager: a WM_PROTOCOLS

@@ -19,11 +19,10 @@ run_folder=$(cd "$1" && pwd)
 # shellcheck source=SCRIPTDIR/../harness.sh
 source "$(dirname "$0")/../harness.sh"
 
-skip_unless_installed Xvfb tmux xdotool ffmpeg
+need Xvfb tmux xdotool ffmpeg
 
-work=$(mktemp -d)
+make_work
 socket="intro-rate-$$"
-trap end_x_session EXIT
 failures=0
 fail() {
     echo "FAIL: $*" >&2
@@ -40,7 +39,7 @@ for rate in 0 -60 NaN 1000 fast 23 60.0001 ""; do
     [ ! -s "$work/out" ] || fail "--rate '$rate' writes to standard output"
 done
 
-start_private_xvfb_or_fail 1280x1024x24
+start_x_session 1280x1024x24
 
 show="$work/show"
 mkdir -p "$show"

@@ -31,7 +31,7 @@ join_gaps=$run_folder/../tests/join_gaps
 # shellcheck source=SCRIPTDIR/../harness.sh
 source "$(dirname "$0")/../harness.sh"
 
-skip_unless_installed Xvfb tmux
+need Xvfb tmux
 for tool in sox xdotool "$join_gaps"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "FAIL: $tool is needed" >&2
@@ -39,9 +39,8 @@ for tool in sox xdotool "$join_gaps"; do
     fi
 done
 
-work=$(mktemp -d)
+make_work
 socket="intro-sound-$$"
-trap end_x_session EXIT
 
 # Seconds of show to hear, and the shortest number of joins that must come.
 show_seconds=20
@@ -56,7 +55,7 @@ if grep -q '^INTRO_SANITIZE:BOOL=ON' "$run_folder/../CMakeCache.txt" 2>/dev/null
     sanitized=true
 fi
 
-start_private_xvfb_or_fail 1280x1024x24
+start_x_session 1280x1024x24
 
 # The capture: the dialogue answered with Enter three times, 20 s of show.
 frames=$((show_seconds * 70))

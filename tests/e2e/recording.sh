@@ -6,29 +6,12 @@
 # progress bar. --gif: every pixel, the delays and the loop. Given the run
 # folder with intro-capture and the data files.
 set -u
+# shellcheck source=SCRIPTDIR/../harness.sh
+source "$(dirname "$0")/../harness.sh"
 
-run_folder=$(cd "$1" && pwd)
-capture="$run_folder/intro-capture"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-show_folder() {
-    local folder="$work/$1"
-    mkdir -p "$folder"
-    cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$run_folder/music" "$folder/"
-    echo "$folder"
-}
-
-if ! command -v ffprobe >/dev/null; then
-    echo "skipped: ffprobe is not installed"
-    exit 77
-fi
+run_folder_with "${1:-}" intro-capture
+need ffmpeg ffprobe identify convert compare soxi "$figures_tool"
+make_work
 
 # The GIF: frames 100 to 300 of the show with sound, at 4:3 by default
 # (640x480), every pixel the PNG frame's enlarged by the pixel under each
@@ -101,9 +84,8 @@ code=$?
     fail "a GIF of no frames exits $code and leaves $(ls "$folder" | grep none)"
 
 if "$capture" --video "$work/probe.mkv" --keys n 2>&1 | grep -q "not built in"; then
-    echo "intro-capture --gif: all cases passed; --video skipped: built without the ffmpeg libraries"
-    [ "$failures" -eq 0 ] || exit 1
-    exit 77
+    leave_out "--video: built without the ffmpeg libraries"
+    finish "intro-capture --gif"
 fi
 
 # One field of one stream, as ffprobe reports it.
@@ -118,11 +100,11 @@ sharply_larger() {
     ffmpeg -v error -i "$video" -vf "select=eq(n\\,$frame)" -frames:v 1 "$work/shown-$frame.png"
     convert "$png" -filter point -resize "$size!" "$work/wanted-$frame.png"
     psnr=$(compare -metric PSNR "$work/shown-$frame.png" "$work/wanted-$frame.png" null: 2>&1)
-    awk -v p="$psnr" 'BEGIN { exit !(p + 0 > 31) }'
+    figures above "$psnr" 31
 }
 
-# The display's rate, 25,175,000 / 359,200 in lowest terms, and a refresh.
-rate=125875/1796
+# The display's rate, 25,175,000 / 359,200 in lowest terms.
+rate=$(figures rate-fraction)
 
 # The lossless kind: 200 frames of the show with sound.
 folder=$(show_folder lossless)
@@ -142,12 +124,9 @@ frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=n
 # so the rate it reports is 1e9/14268123; every frame still starts within
 # half a millisecond of k refreshes.
 reported=$(probe "$video" v stream=r_frame_rate)
-awk -v r="$reported" -v e="$rate" 'BEGIN { split(r, a, "/"); split(e, b, "/");
-    d = (a[1] / a[2]) / (b[1] / b[2]) - 1; exit !(d < 1e-7 && d > -1e-7) }' ||
-    fail ".mkv reports the rate $reported, not $rate"
+figures same-rate "$reported" || fail ".mkv reports the rate $reported, not $rate"
 ffprobe -v error -select_streams v -show_entries frame=pts_time -of csv=p=0 "$video" |
-    awk -F, '{ t = (NR - 1) * 1796 / 125875; d = $1 - t; if (d > 0.0005 || d < -0.0005) bad++ }
-        END { exit bad > 0 || NR != 201 }' || fail ".mkv frames are off their refreshes"
+    figures frame-times 201 vga || fail ".mkv frames are off their refreshes"
 
 # Every pixel of every frame is the PNG frame's.
 ffmpeg -v error -i "$video" -map 0:v -f rawvideo -pix_fmt rgb24 "$work/video.rgb"
@@ -164,7 +143,7 @@ wav_rate=$(soxi -r "$folder/show.wav")
 ffmpeg -v error -i "$video" -map 0:a -f s16le "$work/video.raw"
 ffmpeg -v error -i "$folder/show.wav" -f s16le "$work/wav.raw"
 samples=$(($(stat -c %s "$work/video.raw") / 2))
-expected=$(((201 * 1796 * wav_rate + 125875 / 2) / 125875))
+expected=$(figures refresh-tick 201 "$wav_rate")
 [ "$samples" -eq "$expected" ] || fail ".mkv has $samples samples, not the $expected of 201 frames"
 wav_bytes=$(stat -c %s "$work/wav.raw")
 cmp -s -n "$wav_bytes" "$work/video.raw" "$work/wav.raw" || fail ".mkv sound differs from the WAV"
@@ -172,8 +151,8 @@ cmp -s -n "$wav_bytes" "$work/video.raw" "$work/wav.raw" || fail ".mkv sound dif
     fail ".mkv sound is not silent after the driver stopped"
 # The first block is heard from the frame whose pass started it.
 started=$(awk '$3 == "function" && $4 == 6 { print $2; exit }' "$folder/driver.log")
-first=$(od -An -v -td2 -w2 "$work/video.raw" | awk '$1 != 0 { print NR - 1; exit }')
-heard_in=$(((first * 125875) / (1796 * wav_rate)))
+first=$(figures first-sound "$work/video.raw")
+heard_in=$(figures refresh-of-tick "$first" "$wav_rate")
 [ -n "$started" ] && [ "$heard_in" -eq $((started + 1)) ] ||
     fail "the first block starts in pass $((started + 1)) but is heard in frame $heard_in"
 
@@ -193,8 +172,7 @@ frames=$(probe "$video" v stream=nb_frames)
 [ "$(probe "$video" a stream=codec_name)" = aac ] || fail ".mp4 sound is not AAC"
 audio_start=$(probe "$video" a stream=start_time)
 audio_length=$(probe "$video" a stream=duration)
-awk -v s="$audio_start" -v d="$audio_length" 'BEGIN { t = 101 * 1796 / 125875;
-    exit !(s == 0 && d - t < 0.03 && t - d < 0.03) }' ||
+[ "$audio_start" = 0.000000 ] && figures near "$audio_length" "$(figures refresh-seconds 101)" 0.03 ||
     fail ".mp4 sound runs from $audio_start for $audio_length s, not the video's time"
 # The last frame, sharp-edged: the PNG frame widened without smoothing looks
 # the same through the lossy encoder.
@@ -215,11 +193,11 @@ video="$folder/show.mp4"
 frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames \
     -of default=nw=1:nk=1 "$video")
 [ "$frames" = 301 ] || fail "the .mp4 at --rate 60 of --frames 300 has $frames frames, not 301"
-ffprobe -v error -select_streams v -show_entries frame=pts_time -of csv=p=0 "$video" | grep . |
-    awk -F, '{ d = $1 - (NR - 1) / 60; if (d > 0.0005 || d < -0.0005) bad++ } END { exit bad > 0 }' ||
+ffprobe -v error -select_streams v -show_entries frame=pts_time -of csv=p=0 "$video" |
+    figures frame-times 301 60 ||
     fail "the .mp4 at --rate 60 has frames off their 1/60 s"
 audio_length=$(probe "$video" a stream=duration)
-awk -v d="$audio_length" 'BEGIN { t = 301 / 60; exit !(d - t < 0.03 && t - d < 0.03) }' ||
+figures near "$audio_length" "$(figures refresh-seconds 301 60)" 0.03 ||
     fail "the .mp4 at --rate 60 has $audio_length s of sound, not the frames' $((301 / 60)) s"
 sharply_larger "$video" 300 "$folder/frames/frame-000300.png" 1280x960 ||
     fail "the .mp4's frame 300 at --rate 60 is not the show's frame 300 (PSNR $psnr dB)"
@@ -238,7 +216,7 @@ with_sound=$(ffprobe -v error -count_frames -select_streams v -show_entries \
     stream=nb_read_frames -of default=nw=1:nk=1 "$folder/sound.mkv")
 without=$(ffprobe -v error -count_frames -select_streams v -show_entries \
     stream=nb_read_frames -of default=nw=1:nk=1 "$folder/silent.mkv")
-awk -v f="$with_sound" 'BEGIN { s = f * 1796 / 125875; exit !(s > 18.3 && s < 18.7) }' ||
+figures near "$(figures refresh-seconds "$with_sound")" 18.5 0.2 ||
     fail "one pass of the music is $with_sound frames"
 [ "$with_sound" = "$without" ] || fail "one pass is $with_sound frames with sound, $without without"
 
@@ -294,15 +272,7 @@ if command -v script >/dev/null; then
     grep -q "301/301 frames, 0:04.3 of show, .*x real time" "$work/terminal" ||
         fail "no progress bar on a terminal: $(tr '\r' '\n' <"$work/terminal" | tail -1)"
 else
-    left_out="the progress bar on a terminal: script is not installed"
+    leave_out "the progress bar on a terminal: script is not installed"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s)" >&2
-    exit 1
-fi
-if [ -n "${left_out:-}" ]; then
-    echo "intro-capture --video and --gif: the other cases passed; skipped $left_out"
-    exit 77
-fi
-echo "intro-capture --video and --gif: all cases passed"
+finish "intro-capture --video and --gif"

@@ -13,18 +13,17 @@ run_folder=$(cd "$1" && pwd)
 # shellcheck source=SCRIPTDIR/../harness.sh
 source "$(dirname "$0")/../harness.sh"
 
-skip_unless_installed Xvfb tmux xdotool identify ffmpeg
+need Xvfb tmux xdotool identify ffmpeg
 
-work=$(mktemp -d)
+make_work
 socket="intro-shot-$$"
-trap end_x_session EXIT
 failures=0
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
 
-start_private_xvfb_or_fail 1280x1024x24
+start_x_session 1280x1024x24
 
 # The show runs in a folder of its own, where the screenshots land; a link
 # that leads nowhere takes the second number.

@@ -4,20 +4,17 @@
 # File and what our driver decodes from it; sox decodes the file, and
 # samples, rate and channels must agree.
 # Usage: voc_peer.sh RUN_FOLDER (the fixture writer lives beside it in tests/).
-set -euo pipefail
+set -u
+# shellcheck source=SCRIPTDIR/../harness.sh
+source "$(dirname "$0")/../harness.sh"
 
-run_folder=$1
+run_folder_with "${1:-}" intro-capture
 fixture_writer=$run_folder/../tests/voc_peer_fixtures
-if ! command -v sox >/dev/null; then
-    echo "skipped: sox is not installed"
-    exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+need sox "$fixture_writer"
+make_work
 
-"$fixture_writer" "$work"
+"$fixture_writer" "$work" || give_up "the fixture writer fails"
 
-failures=0
 compared=0
 for voc in "$work"/*.voc; do
     [ -e "$voc" ] || break
@@ -29,20 +26,15 @@ for voc in "$work"/*.voc; do
     sox_channels=$(sox --i -c "$voc")
     compared=$((compared + 1))
     if [ "$sox_rate" != "$our_rate" ] || [ "$sox_channels" != "$our_channels" ]; then
-        echo "$name: sox reads $sox_rate Hz x$sox_channels, we play $our_rate Hz x$our_channels"
-        failures=$((failures + 1))
+        fail "$name: sox reads $sox_rate Hz x$sox_channels, we play $our_rate Hz x$our_channels"
     elif ! cmp -s "$base.sox.s16" "$base.ours.s16"; then
-        echo "$name: samples differ ($(stat -c %s "$base.sox.s16") bytes from sox," \
-            "$(stat -c %s "$base.ours.s16") from us); first difference:"
-        cmp "$base.sox.s16" "$base.ours.s16" | head -1 || true
-        failures=$((failures + 1))
+        fail "$name: samples differ ($(stat -c %s "$base.sox.s16") bytes from sox," \
+            "$(stat -c %s "$base.ours.s16") from us); first difference:" \
+            "$(cmp "$base.sox.s16" "$base.ours.s16" | head -1)"
     else
-        echo "$name: same"
+        pass "$name: same"
     fi
 done
 
-if [ "$compared" -eq 0 ]; then
-    echo "no fixtures were written"
-    exit 1
-fi
-exit $((failures > 0))
+[ "$compared" -ne 0 ] || fail "no fixtures were written"
+finish "the voice data against sox"

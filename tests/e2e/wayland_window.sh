@@ -22,7 +22,7 @@ source "$(dirname "$0")/../harness.sh"
 # shellcheck source=SCRIPTDIR/support/show_frames.sh
 source "$(dirname "$0")/support/show_frames.sh"
 
-skip_unless_installed Xvfb weston xdotool import convert ffmpeg
+need Xvfb weston xdotool import convert ffmpeg
 
 work=$(mktemp -d)
 weston_pid=""
@@ -37,7 +37,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_private_xvfb_or_fail 1280x1024x24
+start_x_session 1280x1024x24
 
 # The compositor: a 1280x960 output, so that full screen is the picture's
 # own 4:3 with no border; a black desktop with no panel, so that the

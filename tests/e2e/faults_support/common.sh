@@ -8,18 +8,12 @@
 # A script sources this with the run folder as $1, then calls row_begin,
 # runs its case, calls row_end, and finally faults_summary.
 
-if [ $# -lt 1 ] || [ ! -x "$1/intro-capture" ]; then
-    echo "usage: $0 RUN_FOLDER (with intro-capture and the data files in it)" >&2
-    exit 2
-fi
-run_folder=$(cd "$1" && pwd)
 # shellcheck source=SCRIPTDIR/../../harness.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../harness.sh"
-capture="$run_folder/intro-capture"
-intro="$run_folder/intro"
+run_folder_with "${1:-}" intro-capture
 data_files=(intro6.dat music CT-VOICE.DRV)
 
-work=$(mktemp -d)
+make_work
 # Other users (the row that reads as nobody) must reach the row folders.
 chmod 755 "$work"
 socket="intro-faults-$$"
@@ -33,22 +27,16 @@ skipped=0
 row_name=""
 row_problems=()
 
-faults_cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    # Anything still running in a row folder was started by this script.
+# Anything still running in a row folder was started by this script.
+end_row_processes() {
     local proc
     for proc in /proc/[0-9]*; do
         case "$(readlink "$proc/cwd" 2>/dev/null)" in
         "$work"/*) kill -KILL "${proc#/proc/}" 2>/dev/null ;;
         esac
     done
-    stop_private_xvfb
-    rm -rf "$work"
 }
-trap faults_cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
+at_exit end_row_processes
 
 # The run folder's own files are never touched: their sums at the end must
 # be those of the start.
@@ -144,7 +132,8 @@ run_capture() {
 # ---- the real intro in a terminal ---------------------------------------
 
 have_real_pc() {
-    [ -x "$intro" ] && command -v Xvfb >/dev/null 2>&1 && command -v tmux >/dev/null 2>&1
+    [ -x "$intro" ] && command -v Xvfb >/dev/null 2>&1 && command -v tmux >/dev/null 2>&1 &&
+        command -v xdotool >/dev/null 2>&1
 }
 
 # One virtual X server for all the rows of a script.
@@ -184,9 +173,6 @@ intro_pid() {
     return 1
 }
 
-window_open() {
-    DISPLAY=$display xdotool search --onlyvisible --name "$intro_window_title" >/dev/null 2>&1
-}
 # After its program has ended, a window lasts until the X server has read
 # the closed connection, which a loaded machine may take a moment to do:
 # true if a window is still there after 2 s.
