@@ -142,7 +142,7 @@ fi
 # Run from a folder of the user's, the recorder reads the install's data
 # files and writes there, whatever its outputs' names; the data folder is
 # left as it was.
-name="vorkelund-intro-capture from the user's folder writes its PNG and video there"
+name="vorkelund-intro-capture from the user's folder writes its PNG and video there, and names them in its last lines"
 studio="$work/studio"
 mkdir -p "$studio"
 if ! (cd "$studio" && PATH="$prefix/bin:$PATH" vorkelund-intro-capture --keys n --frames 20 \
@@ -150,7 +150,10 @@ if ! (cd "$studio" && PATH="$prefix/bin:$PATH" vorkelund-intro-capture --keys n 
     fail "$name" "$(tail -3 "$work/capture.out" | tr '\n' '|')"
 elif [ "$(cd "$studio" && find . -type f | sort | tr '\n' ' ')" != "./shots/frame-000020.png ./show.mkv " ]; then
     fail "$name" "the user's folder holds: $(cd "$studio" && find . -type f | tr '\n' ' ')"
-elif ! (cd "$1" && ./intro-capture --keys n --frames 20 --snap 20 --png "$work/reference" >/dev/null) ||
+elif [ "$(tail -2 "$work/capture.out" | cut -d: -f1 | tr '\n' '|')" != \
+    "wrote $studio/shots/|wrote $studio/show.mkv|" ]; then
+    fail "$name" "its last lines do not name them: $(tail -2 "$work/capture.out" | tr '\n' '|')"
+elif ! (cd "$1" && ./intro-capture --keys n --frames 20 --snap 20 --png "$work/reference" >/dev/null 2>&1) ||
     ! cmp -s "$work/reference/frame-000020.png" "$studio/shots/frame-000020.png"; then
     fail "$name" "its frame 20 is not the run folder's intro-capture's"
 elif [ -n "$(ls "$prefix/share/vorkelund-intro" |

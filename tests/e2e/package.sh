@@ -110,7 +110,7 @@ elif ! (cd "$studio" && "$root/usr/games/vorkelund-intro-capture" --keys n --fra
     --png shots >"$work/capture.out" 2>&1); then
     fail "$name" "vorkelund-intro-capture: $(tail -3 "$work/capture.out" | tr '\n' '|')"
 elif ! (cd "$run" && ./intro-capture --keys n --frames 10 --snap 10 --png "$work/reference" \
-    >/dev/null) || ! cmp -s "$work/reference/frame-000010.png" "$studio/shots/frame-000010.png"; then
+    >/dev/null 2>&1) || ! cmp -s "$work/reference/frame-000010.png" "$studio/shots/frame-000010.png"; then
     fail "$name" "its frame 10 is not the run folder's intro-capture's"
 elif ! grep -qxF 'Exec="/usr/games/vorkelund-intro"' "$root/usr/share/applications/vorkelund-intro.desktop"; then
     fail "$name" "the desktop entry: $(grep Exec= "$root/usr/share/applications/vorkelund-intro.desktop")"
