@@ -16,7 +16,8 @@ row_begin "intro-capture, $runs runs at once in one folder: each exit 0, the sam
 pids=()
 for i in $(seq "$runs"); do
     (cd "$row_dir" && ulimit -c unlimited &&
-        exec "$capture" --keys '\r\r\r' --frames 400 --log "log.$i" >"$row_dir.out.$i" 2>&1) &
+        exec "$capture" --keys '\r\r\r' --frames 400 --log "log.$i" >"$row_dir.out.$i" \
+            2>"$row_dir.err.$i") &
     pids+=($!)
 done
 for i in $(seq "$runs"); do
@@ -26,9 +27,13 @@ done
 # The headless PC is deterministic: every run saw what the first saw.
 for i in $(seq 2 "$runs"); do
     cmp -s "$row_dir.out.1" "$row_dir.out.$i" || problem "run $i printed something else"
+    # Standard error holds only the line that names the run's own log.
+    sed "s/^wrote log\.$i: /wrote log.1: /" "$row_dir.err.$i" | cmp -s "$row_dir.err.1" - ||
+        problem "run $i said something else: $(head -1 "$row_dir.err.$i")"
     cmp -s "$row_dir/log.1" "$row_dir/log.$i" || problem "run $i called the driver otherwise"
 done
 expect_text "$row_dir.out.1" "It is over now!"
+expect_text "$row_dir.err.1" "wrote log.1: "
 grep -q 'function 6 ' "$row_dir/log.1" || problem "no block was played"
 rm -f "$row_dir"/log.*
 row_end
