@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/machine/host/host_system.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/wiring.h"
 
@@ -96,8 +96,7 @@ uint16_t dosOpen(const char* name, DosFile* file)
     if (handle == kHandles) {
         return kTooManyOpenFiles;
     }
-    // Non-blocking, so that opening a pipe by that name cannot hang.
-    const int host = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int host = machine::hostOpenForReading(name);
     if (host < 0) {
         const int hostError = errno;
         machine::noteFileNotOpened(name, hostError);

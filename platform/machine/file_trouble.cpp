@@ -6,9 +6,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/machine/host/host_system.h"
 #include "platform/machine/wiring.h"
 
 namespace {
@@ -39,11 +39,8 @@ void noteFileNotOpened(const char* name, int hostError)
 {
     char folder[PATH_MAX];
     currentFolder(folder, sizeof folder);
-    struct stat status {};
-    if (hostError == ENOENT && lstat(name, &status) == 0 && S_ISLNK(status.st_mode)) {
-        char target[PATH_MAX];
-        const ssize_t length = readlink(name, target, sizeof target - 1);
-        target[length < 0 ? 0 : length] = '\0';
+    char target[PATH_MAX];
+    if (hostError == ENOENT && hostLinkTarget(name, target, sizeof target)) {
         std::snprintf(note, sizeof note, "intro: %s in %s links to %s, which is not there\n", name,
                       folder, target);
     } else if (hostError == ENOENT) {

@@ -1,26 +1,10 @@
 // The program's two ways to stop: plainly, and with a runtime-error line.
 #include <cstdint>
-#include <dlfcn.h>
 
+#include "platform/machine/host/host_system.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/wiring.h"
 #include "platform/runtime_error_line.h"
-
-namespace {
-
-// The code address relative to the start of the executable (or library)
-// that holds it, so that addr2line finds it in that file.
-uint32_t codeLocation(const void* address)
-{
-    Dl_info info{};
-    uintptr_t base = 0;
-    if (dladdr(address, &info) != 0 && info.dli_fbase != nullptr) {
-        base = reinterpret_cast<uintptr_t>(info.dli_fbase);
-    }
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address) - base);
-}
-
-} // namespace
 
 void stopProgram(uint8_t exitCode)
 {
@@ -33,7 +17,7 @@ void stopProgram(uint8_t exitCode)
 __attribute__((noinline)) void runtimeError(uint8_t errorNumber)
 {
     const auto* returnAddress = static_cast<const char*>(__builtin_return_address(0));
-    const uint32_t location = codeLocation(returnAddress - 1);
+    const uint32_t location = machine::hostCodeLocation(returnAddress - 1);
 
     const RuntimeErrorLine line = runtimeErrorLine(errorNumber, location);
 

@@ -12,6 +12,7 @@ add_library(intro_parts STATIC ${INTRO_PARTS_SOURCES})
 target_include_directories(intro_parts PUBLIC ${CMAKE_SOURCE_DIR})
 
 file(GLOB_RECURSE PLATFORM_MACHINE_SOURCES CONFIGURE_DEPENDS platform/machine/*.cpp)
+list(FILTER PLATFORM_MACHINE_SOURCES EXCLUDE REGEX "/platform/machine/host/windows/")
 add_library(platform_machine STATIC ${PLATFORM_MACHINE_SOURCES})
 target_include_directories(platform_machine PUBLIC ${CMAKE_SOURCE_DIR})
 
