@@ -127,9 +127,10 @@ uint16_t dosFileSize(DosFile file, uint32_t* size)
     // DOS counts a file's bytes in 32 bits. A host file past that reports
     // the largest count rather than its size cut to 32 bits, which could be
     // small enough for the program to take.
-    constexpr auto kLargestDosSize = static_cast<off_t>(UINT32_MAX);
-    *size =
-        static_cast<uint32_t>(status.st_size < kLargestDosSize ? status.st_size : kLargestDosSize);
+    // Compared in 64 bits: a host's off_t may be 32 bits, where UINT32_MAX
+    // would turn into -1.
+    const auto bytes = static_cast<uint64_t>(status.st_size);
+    *size = static_cast<uint32_t>(bytes < UINT32_MAX ? bytes : UINT32_MAX);
     return 0;
 }
 
