@@ -61,32 +61,7 @@ foreach(page_file IN LISTS INTRO_PAGE_FILES)
 endforeach()
 add_custom_target(site_page ALL DEPENDS ${INTRO_PAGE_OUTPUTS})
 
-# The data files come from the same tools as in the host build. The tools run
-# on the host, so the host's compiler builds them.
-find_program(INTRO_HOST_CXX NAMES c++ g++ clang++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
-set(INTRO_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host-tools)
-file(MAKE_DIRECTORY ${INTRO_HOST_TOOLS_DIR})
-function(intro_web_data_tool name output)
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/${name}/*.cpp)
-    # Its own headers and those of the layers a tool may take from (the
-    # music's score uses the parts' tables and the PC's refresh timing).
-    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/${name}/*.h
-         ${CMAKE_SOURCE_DIR}/sound/*.h ${CMAKE_SOURCE_DIR}/platform/*.h
-         ${CMAKE_SOURCE_DIR}/vocabulary/*.h)
-    set(tool ${INTRO_HOST_TOOLS_DIR}/make_${name})
-    add_custom_command(
-        OUTPUT ${tool}
-        COMMAND ${INTRO_HOST_CXX} -std=c++20 -O2 -I${CMAKE_SOURCE_DIR} ${sources} -o ${tool}
-        DEPENDS ${sources} ${headers}
-        COMMENT "Building the host tool make_${name}")
-    add_custom_command(
-        OUTPUT ${INTRO_SITE_DIR}/${output}
-        COMMAND ${tool} ${INTRO_SITE_DIR}/${output}
-        DEPENDS ${tool}
-        COMMENT "Building ${output}")
-    add_custom_target(${name}_data ALL DEPENDS ${INTRO_SITE_DIR}/${output})
-endfunction()
-
-intro_web_data_tool(picture intro6.dat)
-intro_web_data_tool(music music)
-intro_web_data_tool(voice_driver_file CT-VOICE.DRV)
+include(${CMAKE_SOURCE_DIR}/cmake/host_data_tools.cmake)
+intro_host_data_tool(picture ${INTRO_SITE_DIR} intro6.dat)
+intro_host_data_tool(music ${INTRO_SITE_DIR} music)
+intro_host_data_tool(voice_driver_file ${INTRO_SITE_DIR} CT-VOICE.DRV)
