@@ -1,0 +1,49 @@
+# The intro on Windows: the parts, the emulated machine, the desktop PCs'
+# shared pieces and the Windows PC in one statically linked intro.exe, with
+# the data files beside it in run/. Cross-built with the project's toolchain
+# file:
+#   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake
+#   cmake --build build-win
+# The tests are the host build's: they run this build under Wine.
+
+set(INTRO_RUN_DIR ${CMAKE_BINARY_DIR}/run)
+file(MAKE_DIRECTORY ${INTRO_RUN_DIR})
+
+file(GLOB INTRO_PARTS_SOURCES CONFIGURE_DEPENDS
+    vocabulary/*.cpp driver/*.cpp palette/*.cpp screen/*.cpp sound/*.cpp textscreens/*.cpp)
+add_library(intro_parts STATIC ${INTRO_PARTS_SOURCES})
+target_include_directories(intro_parts PUBLIC ${CMAKE_SOURCE_DIR})
+
+file(GLOB_RECURSE PLATFORM_MACHINE_SOURCES CONFIGURE_DEPENDS platform/machine/*.cpp)
+list(FILTER PLATFORM_MACHINE_SOURCES EXCLUDE REGEX "/platform/machine/host/posix/")
+add_library(platform_machine STATIC ${PLATFORM_MACHINE_SOURCES})
+target_include_directories(platform_machine PUBLIC ${CMAKE_SOURCE_DIR})
+
+# The pictures without their PNG files, which Windows writes itself.
+file(GLOB PLATFORM_PICTURES_SOURCES CONFIGURE_DEPENDS platform/pictures/*.cpp)
+add_library(platform_pictures STATIC ${PLATFORM_PICTURES_SOURCES})
+target_include_directories(platform_pictures PUBLIC ${CMAKE_SOURCE_DIR})
+
+file(GLOB PLATFORM_DESKTOP_SOURCES CONFIGURE_DEPENDS platform/desktop/*.cpp)
+add_library(platform_desktop STATIC ${PLATFORM_DESKTOP_SOURCES})
+target_include_directories(platform_desktop PUBLIC ${CMAKE_SOURCE_DIR})
+
+file(GLOB PLATFORM_WINDOWS_SOURCES CONFIGURE_DEPENDS platform/windows/*.cpp)
+add_library(platform_windows STATIC ${PLATFORM_WINDOWS_SOURCES})
+target_include_directories(platform_windows PUBLIC ${CMAKE_SOURCE_DIR})
+
+add_executable(intro platform/windows/main/intro_main.cpp)
+set_target_properties(intro PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${INTRO_RUN_DIR})
+# The parts and the PC call each other, so the linker reads them as a group.
+target_link_libraries(intro PRIVATE
+    "$<LINK_GROUP:RESCAN,intro_parts,platform_windows,platform_desktop,platform_pictures,platform_machine>"
+    gdi32 winmm dwmapi)
+# No DLL beyond Windows' own: the C and C++ runtimes and the threads are
+# linked in.
+target_link_options(intro PRIVATE -static -static-libgcc -static-libstdc++)
+
+include(${CMAKE_SOURCE_DIR}/cmake/host_data_tools.cmake)
+intro_host_data_tool(picture ${INTRO_RUN_DIR} intro6.dat)
+intro_host_data_tool(music ${INTRO_RUN_DIR} music)
+intro_host_data_tool(voice_driver_file ${INTRO_RUN_DIR} CT-VOICE.DRV)
+add_dependencies(intro picture_data music_data voice_driver_file_data)
