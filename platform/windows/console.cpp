@@ -93,6 +93,7 @@ void consoleOpen()
         }
         SetConsoleOutputCP(437);
     }
+    shownAttribute = static_cast<uint8_t>(foundAttributes);
     if (inputIsConsole) {
         SetConsoleCP(437);
         SetConsoleMode(input,
@@ -135,6 +136,29 @@ void consolePoll()
             }
         }
     }
+}
+
+void consoleTextModeSet()
+{
+    if (!outputIsConsole) {
+        return;
+    }
+    // A mode set clears the screen: the console's window, in the colours
+    // the console was found in, the cursor at its top left.
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(output, &info) == 0) {
+        return;
+    }
+    const SMALL_RECT& shown = info.srWindow;
+    const DWORD width = static_cast<DWORD>(info.dwSize.X);
+    for (SHORT row = shown.Top; row <= shown.Bottom; ++row) {
+        DWORD done = 0;
+        FillConsoleOutputCharacterA(output, ' ', width, COORD{0, row}, &done);
+        FillConsoleOutputAttribute(output, foundAttributes, width, COORD{0, row}, &done);
+    }
+    SetConsoleCursorPosition(output, COORD{0, shown.Top});
+    SetConsoleTextAttribute(output, foundAttributes);
+    shownAttribute = static_cast<uint8_t>(foundAttributes);
 }
 
 void consoleCharacter(uint8_t character, uint8_t attribute)

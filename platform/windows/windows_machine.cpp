@@ -122,6 +122,9 @@ void sleepUntilNanoseconds(uint64_t time)
 
 void displayModeChanged(uint8_t mode)
 {
+    if (isTextMode(mode)) {
+        windows_pc::consoleTextModeSet();
+    }
     windows_pc::windowShow(!isTextMode(mode));
     windows_pc::consoleFlush();
 }

@@ -61,6 +61,8 @@ bool consoleHasKeyboard();
 void* consoleInputHandle();
 // The program's thread: keys typed in the console into the key queue.
 void consolePoll();
+// A text mode was set: the console's window cleared.
+void consoleTextModeSet();
 void consoleCharacter(uint8_t character, uint8_t attribute);
 // A line of the PC's own on standard error, below the console's text.
 void consoleErrorLine(const char* line);
