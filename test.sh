@@ -63,11 +63,12 @@ run_tests() {
 # The plain build is the one a user makes, so it runs what the program does
 # at its own speed: the unit tests, the whole runs (the golden run, the
 # recordings, the window, its sound and screenshots, the install) and the
-# DOS PC in DOSBox, which only this build makes; its run folder is also the
-# reference for the browser checks. The real PC's fault tables are left to
-# the sanitizer build below, which runs them once.
+# DOS PC in DOSBox and the Windows PC under Wine, which only this build
+# makes; its run folder is also the reference for the browser checks. The
+# real PC's fault tables are left to the sanitizer build below, which runs
+# them once.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_WERROR=ON -DINTRO_DOS=ON \
-    -DBUILD_TESTING=ON >/dev/null
+    -DINTRO_WINDOWS=ON -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j "$jobs"
 run_tests build -LE faults
 

@@ -5,7 +5,8 @@
 #   build  the window and intro-capture
 #   dos    building INTRO.COM and running it in DOSBox (with build)
 #   web    building the page and serving it
-#   test   what the tests need beyond those; it brings dos and web too
+#   windows  cross-building intro.exe and running it under Wine
+#   test   what the tests need beyond those; it brings dos, web and windows too
 # A line "include LIST" brings that list's packages. What is installed
 # already is left alone: when nothing is missing, nothing needs root.
 #
@@ -14,7 +15,7 @@
 set -eu
 cd "$(dirname "$0")"
 
-usage="usage: deps/install.sh [--dry-run] LIST... (build, dos, web, test)"
+usage="usage: deps/install.sh [--dry-run] LIST... (build, dos, web, windows, test)"
 dry_run=""
 if [ "${1:-}" = "--dry-run" ]; then
     dry_run=yes
