@@ -13,6 +13,8 @@
 #include <mutex>
 
 #include "platform/desktop/screen_layout.h"
+#include "platform/machine/display_rate_measure.h"
+#include "platform/machine/presenting_rate.h"
 #include "platform/pictures/colour_widening.h"
 #include "platform/windows/windows_pc.h"
 
@@ -318,22 +320,22 @@ void windowCloseAndExit(int exitCode)
     }
 }
 
-refresh_timing::Rate windowDisplayRate()
+void windowReportDisplayRate()
 {
     DWM_TIMING_INFO timing{};
     timing.cbSize = sizeof timing;
-    if (DwmGetCompositionTimingInfo(nullptr, &timing) == S_OK &&
-        timing.rateRefresh.uiNumerator != 0 && timing.rateRefresh.uiDenominator != 0) {
-        return refresh_timing::Rate{timing.rateRefresh.uiNumerator,
-                                    timing.rateRefresh.uiDenominator};
-    }
     DEVMODEW mode{};
     mode.dmSize = sizeof mode;
-    if (EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) != 0 &&
-        mode.dmDisplayFrequency > 1) {
-        return refresh_timing::Rate{mode.dmDisplayFrequency, 1};
+    if (DwmGetCompositionTimingInfo(nullptr, &timing) == S_OK &&
+        timing.rateRefresh.uiNumerator != 0 && timing.rateRefresh.uiDenominator != 0) {
+        presenting_rate::displayReported(presenting_rate::Rate{timing.rateRefresh.uiNumerator,
+                                                               timing.rateRefresh.uiDenominator});
+    } else if (EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) != 0 &&
+               mode.dmDisplayFrequency > 1) {
+        presenting_rate::displayReported(presenting_rate::Rate{mode.dmDisplayFrequency, 1});
+    } else {
+        presenting_rate::displayReported(display_rate::kNoRate);
     }
-    return refresh_timing::Rate{};
 }
 
 } // namespace windows_pc

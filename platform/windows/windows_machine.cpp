@@ -12,7 +12,6 @@
 
 #include "platform/desktop/machine_clock.h"
 #include "platform/machine/machine.h"
-#include "platform/machine/presenting_schedule.h"
 #include "platform/machine/wiring.h"
 #include "platform/windows/windows_pc.h"
 
@@ -96,8 +95,6 @@ void machineStart(const desktop::PcOptions& options)
     for (size_t i = 0; i < options.keys.count; ++i) {
         machine::biosKeyPush(options.keys.key[i].character, options.keys.key[i].scanCode);
     }
-    machine::retraceClockSetRate(
-        presenting_schedule::emulatedRate(options.rate, windowDisplayRate()));
     std::thread(runProgram).detach();
 }
 

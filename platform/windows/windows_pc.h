@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "platform/desktop/pc_options.h"
-#include "platform/machine/refresh_timing.h"
 #include "platform/windows/windows_keys.h"
 
 namespace windows_pc {
@@ -31,9 +30,9 @@ void windowPublishFrame(const uint8_t* pixels, const uint8_t (*colours)[3]);
 // The program's thread: closes the window and ends the process.
 [[noreturn]] void windowCloseAndExit(int exitCode);
 
-// The display's refresh rate, from the monitor's mode and the compositor's
-// timing, or 0 when neither tells it.
-refresh_timing::Rate windowDisplayRate();
+// Tells the presenting rate the display's, from the compositor's timing or
+// the monitor's mode, or that neither tells it.
+void windowReportDisplayRate();
 
 // ---------------------------------------------------------------------------
 // Keys (key_queue.cpp): from the window's thread and the console's input,

@@ -131,8 +131,13 @@ case_paused_frame() {
 
 # The intro in Wine's console in a tmux pane: the text screens as the
 # console shows them against intro-capture's, and Ctrl-C.
+# Each run gets a tmux server of its own: a server that is just being
+# killed may still answer a new session on its socket.
+runs=0
 start_in_console() {
     tmux -L "$socket" kill-server >/dev/null 2>&1
+    runs=$((runs + 1))
+    socket="intro-windows-$$-$runs"
     tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
         "cd '$work/show' && '$wine' ./intro.exe; echo EXIT=\$?; sleep 600"
 }
