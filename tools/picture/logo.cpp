@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tools/picture/letter_shapes.h"
+#include "tools/picture/logo_touches.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ constexpr std::string_view kWord = "VORKELUND";
 constexpr double kSlant = 0.22;
 constexpr double kLetterGap = 4.0;
 constexpr int kLetterTop = 4;
-// The chrome's horizon is a red line across the middle of the faces.
+// The chrome's horizon is a red line across the middle of the faces, which
+// bends with each letter as a horizon does in a curved mirror.
 constexpr int kHorizonRow = kLetterTop + 17;
 constexpr int kUnderlineRow = 44;
 
@@ -28,13 +30,6 @@ constexpr int kRedCount = 5;
 constexpr uint8_t kOutline = 91;
 constexpr uint8_t kShadow = 90;
 constexpr int kShadowOffset = 3;
-
-struct Glint {
-    int x;
-    int y;
-};
-constexpr Glint kGlints[] = {{21, 4}, {296, 4}};
-constexpr int kGlintArm = 5;
 
 // How deep the bevel reaches into each stroke, in pixels.
 constexpr double kBevelDepth = 2.6;
@@ -55,6 +50,39 @@ struct Mask {
     // A picture pixel belongs to the letters when its centre does.
     bool at(int x, int y) const { return atFine(x * kFine + kFine / 2, y * kFine + kFine / 2); }
 };
+
+// Each letter's bend of the horizon, in rows (down is positive), at five
+// points across it from its left edge to its right, set by eye: round
+// letters bow it, slanted strokes tilt it.
+struct Bend {
+    char letter;
+    double rows[5];
+};
+constexpr Bend kBends[] = {
+    {'V', {-3, 0, 3, 0, -3}}, {'O', {3, 0, -2, 0, 3}},      {'R', {1, -1, -2, -1, 2}},
+    {'K', {2, 0, -2, 0, 3}},  {'E', {-2, -1, 0, 1, 2}},     {'L', {-2, -1, 0, 1, 3}},
+    {'U', {-3, 0, 2, 0, -3}}, {'N', {-3, -1.5, 0, 1.5, 3}}, {'D', {2, 0, -2, 0, 3}},
+};
+
+const Bend& bendOf(char letter)
+{
+    for (const Bend& bend : kBends) {
+        if (bend.letter == letter) {
+            return bend;
+        }
+    }
+    return kBends[0];
+}
+
+// Between the points the bend eases like a cosine, so it never kinks.
+double bendAt(const Bend& bend, double across)
+{
+    const double at = std::clamp(across, 0.0, 1.0) * 4;
+    const int from = std::min(3, static_cast<int>(at));
+    const double t = at - from;
+    const double ease = 0.5 - 0.5 * std::cos(t * 3.14159265358979);
+    return bend.rows[from] + (bend.rows[from + 1] - bend.rows[from]) * ease;
+}
 
 double wordWidth()
 {
@@ -167,15 +195,38 @@ double bevelBrightness(const Relief& relief, int x, int y)
     return 0.5 + 0.5 * (outX * lightX + outY * lightY);
 }
 
-// The flat face is chrome: a sky that darkens toward a horizon in the middle
-// and a ground that brightens again below it.
-double chromeBrightness(int y)
+// The row of the horizon in each column: the bend of the letter whose
+// slanted box holds the column at the horizon's height.
+std::vector<int> horizonRows()
 {
-    const double t = (y + 0.5 - kLetterTop) / kLetterHeight;
-    if (t < 0.5) {
-        return 1.0 - 0.55 * (t / 0.5);
+    std::vector<int> rows(kPictureWidth, kHorizonRow);
+    double left = wordLeft();
+    const double localY = kHorizonRow + 0.5 - kLetterTop;
+    for (char letter : kWord) {
+        const LetterShape shape = letterShape(letter);
+        const double start = left + kSlant * (kLetterHeight - localY);
+        for (int x = 0; x < kPictureWidth; ++x) {
+            const double across = (x + 0.5 - start) / shape.width;
+            if (across >= 0 && across < 1) {
+                rows[x] =
+                    kHorizonRow + static_cast<int>(std::lround(bendAt(bendOf(letter), across)));
+            }
+        }
+        left += shape.width + kLetterGap;
     }
-    return 0.12 + 0.6 * ((t - 0.5) / 0.5);
+    return rows;
+}
+
+// The flat face is chrome: a sky that darkens toward the horizon and a
+// ground that brightens again below it, both following its bend.
+double chromeBrightness(int y, int horizon)
+{
+    const double top = kLetterTop;
+    const double bottom = kLetterTop + kLetterHeight;
+    if (y < horizon) {
+        return 1.0 - 0.7 * (y + 0.5 - top) / (horizon - top);
+    }
+    return 0.12 + 0.6 * (y + 0.5 - horizon) / (bottom - horizon);
 }
 
 } // namespace
@@ -184,6 +235,7 @@ std::vector<uint8_t> drawLogo()
 {
     const Mask letters = letterMask();
     const Relief relief = softRelief(letters);
+    const std::vector<int> horizon = horizonRows();
     std::vector<uint8_t> picture(kPictureWidth * kPictureHeight, 0);
     auto pixel = [&](int x, int y) -> uint8_t& { return picture[y * kPictureWidth + x]; };
 
@@ -191,12 +243,15 @@ std::vector<uint8_t> drawLogo()
         for (int x = 0; x < kPictureWidth; ++x) {
             if (letters.at(x, y)) {
                 const bool bevel = depthInside(letters, x, y) <= kBevelDepth;
-                if (bevel) {
+                if (bevel && y == horizon[x]) {
+                    // The horizon runs on over the bevel, darker there.
+                    pixel(x, y) = rampColour(0.3 * bevelBrightness(relief, x, y));
+                } else if (bevel) {
                     pixel(x, y) = rampColour(bevelBrightness(relief, x, y));
-                } else if (y == kHorizonRow) {
+                } else if (y == horizon[x]) {
                     pixel(x, y) = static_cast<uint8_t>(kRedFirst + (x / 2) % kRedCount);
                 } else {
-                    pixel(x, y) = rampColour(chromeBrightness(y));
+                    pixel(x, y) = rampColour(chromeBrightness(y, horizon[x]));
                 }
                 continue;
             }
@@ -222,16 +277,6 @@ std::vector<uint8_t> drawLogo()
         pixel(x, kUnderlineRow) = static_cast<uint8_t>(kRedFirst + (x / 2) % kRedCount);
         pixel(x + 1, kUnderlineRow + 1) = kShadow;
     }
-    // Two glints where the light catches the outermost corners: a bright
-    // centre with a long level arm and a short upright one, both fading.
-    for (const Glint& glint : kGlints) {
-        for (int d = -kGlintArm; d <= kGlintArm; ++d) {
-            const auto fade = static_cast<uint8_t>(kRampLast - 3 * std::abs(d));
-            pixel(glint.x + d, glint.y) = fade;
-            if (std::abs(d) <= kGlintArm / 2) {
-                pixel(glint.x, glint.y + d) = fade;
-            }
-        }
-    }
+    addHandTouches(picture);
     return picture;
 }
