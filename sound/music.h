@@ -10,8 +10,10 @@
 constexpr int kMusicBlockCount = 3;
 
 // The blocks' sizes in bytes, also their order and length in the file, which
-// holds them back to back with no header.
-constexpr uint16_t MusicBlockSizes[kMusicBlockCount] = {20261, 20187, 10134};
+// holds them back to back with no header. Each is under 64 KB, so that the
+// driver plays it as one block: the verse and the chorus of four bars each
+// and the two-bar turnaround.
+constexpr uint16_t MusicBlockSizes[kMusicBlockCount] = {65107, 65115, 32547};
 
 // The blocks in memory, each exactly its size; filled by startMusic, read by
 // the driver while they play, released by stopMusic.

@@ -1,6 +1,7 @@
 // The music file the build makes: three well-formed blocks of voice data of
-// the sizes the intro reads, each fitted to the frame grid so the loop keeps
-// its groove, and each clean at its edges and in its levels.
+// the sizes the intro reads, each under 64 KB and fitted to the frame grid so
+// the tune keeps its groove across the joins, each clean at its edges and in
+// its levels, and one pass of the play order about a minute long.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,14 +17,20 @@
 #include "platform/headless/voice_recorder.h"
 #include "platform/machine/voice/voc_decoder.h"
 #include "platform/pc.h"
+#include "sound/music.h"
 #include "tests/support/show_folder.h"
 #include "tools/music/joins/join_measure.h"
 
 namespace {
 
-constexpr size_t kBlockBytes[3] = {20261, 20187, 10134};
-// Frames each block fills: a bar, a bar, and half a bar.
-constexpr int kBlockFrames[3] = {130, 130, 65};
+// The blocks as the tune has them: frames each fills, which its beats of
+// 26 frames make up (four bars, four bars, two bars).
+struct BlockCase {
+    int frames;
+    int beats;
+};
+constexpr BlockCase kBlocks[3] = {{416, 16}, {416, 16}, {208, 8}};
+constexpr int kFramesPerBeat = 26;
 // The display's refresh: 800 dots by 449 lines at 25.175 MHz.
 constexpr double kFrameSeconds = 800.0 * 449.0 / 25175000.0;
 constexpr double kFullScale = 32768.0;
@@ -41,13 +48,13 @@ Bytes blockBytes(int block)
     const Bytes file = musicFile();
     size_t start = 0;
     for (int i = 0; i < block; ++i) {
-        start += kBlockBytes[i];
+        start += MusicBlockSizes[i];
     }
-    if (file.size() < start + kBlockBytes[block]) {
+    if (file.size() < start + MusicBlockSizes[block]) {
         return {};
     }
     return Bytes(file.begin() + static_cast<long>(start),
-                 file.begin() + static_cast<long>(start + kBlockBytes[block]));
+                 file.begin() + static_cast<long>(start + MusicBlockSizes[block]));
 }
 
 struct Sound {
@@ -77,16 +84,18 @@ Sound decode(const Bytes& bytes)
 
 TEST(MusicFile, HoldsExactlyTheThreeBlocks)
 {
-    EXPECT_EQ(musicFile().size(), kBlockBytes[0] + kBlockBytes[1] + kBlockBytes[2]);
+    EXPECT_EQ(musicFile().size(),
+              size_t{MusicBlockSizes[0]} + MusicBlockSizes[1] + MusicBlockSizes[2]);
 }
 
 // Walking the block headers lands on the terminator, and the terminator is
-// the block's last byte.
-TEST(MusicFile, EachBlockIsWellFormedVoiceDataEndingInItsTerminator)
+// the block's last byte, under 64 KB from the block's start: every PC's
+// driver plays the block as one.
+TEST(MusicFile, EachBlockIsWellFormedVoiceDataEndingInItsTerminatorUnder64Kb)
 {
     for (int block = 0; block < 3; ++block) {
         const Bytes bytes = blockBytes(block);
-        ASSERT_EQ(bytes.size(), kBlockBytes[block]);
+        ASSERT_EQ(bytes.size(), MusicBlockSizes[block]);
         size_t at = 0;
         while (at < bytes.size() && bytes[at] != 0) {
             ASSERT_LE(at + 4, bytes.size()) << "block " << block;
@@ -96,6 +105,7 @@ TEST(MusicFile, EachBlockIsWellFormedVoiceDataEndingInItsTerminator)
             at += 4 + (bytes[at + 1] | bytes[at + 2] << 8 | bytes[at + 3] << 16);
         }
         EXPECT_EQ(at, bytes.size() - 1) << "block " << block;
+        EXPECT_LT(at + 1, 65536u) << "block " << block;
     }
 }
 
@@ -106,8 +116,8 @@ TEST(MusicFile, EachBlockEndsJustBeforeItsLastFrameIsOver)
 {
     for (int block = 0; block < 3; ++block) {
         const double frames = decode(blockBytes(block)).seconds / kFrameSeconds;
-        EXPECT_GT(frames, kBlockFrames[block] - 1) << "block " << block;
-        EXPECT_LT(frames, kBlockFrames[block] - 0.5) << "block " << block;
+        EXPECT_GT(frames, kBlocks[block].frames - 1) << "block " << block;
+        EXPECT_LT(frames, kBlocks[block].frames - 0.5) << "block " << block;
     }
 }
 
@@ -180,7 +190,7 @@ void runShowWithMusic()
     headless::powerOn();
     ShowFolder folder;
     headless::typeText("\r\r\r");
-    constexpr uint32_t kFramesToWatch = 1450;
+    constexpr uint32_t kFramesToWatch = 4400;
     headless::onFrame([](const headless::Frame& frame) {
         if (frame.number == kFramesToWatch) {
             headless::typeText(" ");
@@ -204,23 +214,23 @@ TEST(MusicInTheShow, EachBlockStartsOnTheFrameGrid)
     }
     ASSERT_GE(starts.size(), std::size(kPlayOrder));
     for (size_t i = 1; i < std::size(kPlayOrder); ++i) {
-        EXPECT_EQ(starts[i] - starts[i - 1], static_cast<uint32_t>(kBlockFrames[kPlayOrder[i - 1]]))
+        EXPECT_EQ(starts[i] - starts[i - 1],
+                  static_cast<uint32_t>(kBlocks[kPlayOrder[i - 1]].frames))
             << "block " << i << " of the play order";
     }
+    // From the first entry's start to the next pass's: a tune of a minute,
+    // not a short loop.
+    const double passSeconds = (starts[std::size(kPlayOrder) - 1] - starts[0]) * kFrameSeconds;
+    EXPECT_GE(passSeconds, 45.0);
+    EXPECT_LE(passSeconds, 90.0);
 }
 
 // The joins as a listener hears them: each block ends in the release of its
 // last notes, its last 10 ms at least 40 dB under the block, and with the
 // gap the sequencer leaves after it (from the block's end to the next
 // block's start, as the show played them, averaged over its plays) it lasts
-// a whole number of beats, a quarter bar each, so the beat keeps its grid
-// from pass to pass.
-struct JoinCase {
-    int block;
-    int beats;
-};
-constexpr JoinCase kJoins[] = {{0, 4}, {1, 4}, {2, 2}};
-constexpr double kBeatSeconds = 130 * kFrameSeconds / 4;
+// a whole number of beats, so the beat keeps its grid from pass to pass.
+constexpr double kBeatSeconds = kFramesPerBeat * kFrameSeconds;
 
 TEST(MusicInTheShow, EachBlockEndsInAReleaseAndWithItsGapLastsWholeBeats)
 {
@@ -232,17 +242,17 @@ TEST(MusicInTheShow, EachBlockEndsInAReleaseAndWithItsGapLastsWholeBeats)
         sounds[block] = decode(blockBytes(block));
         ASSERT_FALSE(sounds[block].samples.empty()) << "block " << block;
     }
-    for (const JoinCase& join : kJoins) {
-        const Sound& sound = sounds[join.block];
+    for (int block = 0; block < 3; ++block) {
+        const Sound& sound = sounds[block];
         EXPECT_LE(
             music_joins::tailUnderBlockDb(sound.samples.data(), sound.samples.size(), sound.rateHz),
             -40.0)
-            << "block " << join.block;
+            << "block " << block;
 
         double gaps = 0;
         int plays = 0;
         for (size_t i = 0; i + 1 < std::size(kPlayOrder); ++i) {
-            if (kPlayOrder[i] != join.block) {
+            if (kPlayOrder[i] != block) {
                 continue;
             }
             const double nextStart =
@@ -250,9 +260,9 @@ TEST(MusicInTheShow, EachBlockEndsInAReleaseAndWithItsGapLastsWholeBeats)
             gaps += nextStart - ends[i].timeNanoseconds / 1e9;
             ++plays;
         }
-        ASSERT_GT(plays, 0) << "block " << join.block;
-        EXPECT_NEAR(sound.seconds + gaps / plays, join.beats * kBeatSeconds, 0.001)
-            << "block " << join.block;
+        ASSERT_GT(plays, 0) << "block " << block;
+        EXPECT_NEAR(sound.seconds + gaps / plays, kBlocks[block].beats * kBeatSeconds, 0.001)
+            << "block " << block;
     }
 }
 

@@ -42,9 +42,11 @@ done
 make_work
 socket="intro-sound-$$"
 
-# Seconds of show to hear, and the shortest number of joins that must come.
-show_seconds=20
-fewest_joins=10
+# Seconds of show to hear, and the shortest number of joins that must come:
+# the turnaround into the verse, the verse into itself three times and into
+# the chorus, within the first 27 s of the pass.
+show_seconds=28
+fewest_joins=5
 # The disk driver writes 16-bit mono at the rate asked for.
 device_rate=44100
 # One refresh of mode 13h: 800 x 449 dots at 25.175 MHz.
@@ -57,7 +59,7 @@ fi
 
 start_x_session 1280x1024x24
 
-# The capture: the dialogue answered with Enter three times, 20 s of show.
+# The capture: the dialogue answered with Enter three times, 28 s of show.
 frames=$((show_seconds * 70))
 if ! (cd "$run_folder" && ./intro-capture --keys '\r\r\r' --frames "$frames" \
     --wav "$work/capture.wav" >/dev/null); then
@@ -67,7 +69,7 @@ fi
 capture_rate=$(sox --i -r "$work/capture.wav")
 sox "$work/capture.wav" -t s16 -L "$work/capture.raw"
 
-# The real run, the same answers, until the device has written 20 s of show
+# The real run, the same answers, until the device has written 28 s of show
 # and a little more. False, with the reason said, if it did not go through.
 real_run() {
     rm -f "$work/exit" "$work/real.raw" "$work/retraces.log"

@@ -216,7 +216,7 @@ with_sound=$(ffprobe -v error -count_frames -select_streams v -show_entries \
     stream=nb_read_frames -of default=nw=1:nk=1 "$folder/sound.mkv")
 without=$(ffprobe -v error -count_frames -select_streams v -show_entries \
     stream=nb_read_frames -of default=nw=1:nk=1 "$folder/silent.mkv")
-figures near "$(figures refresh-seconds "$with_sound")" 18.5 0.2 ||
+figures near "$(figures refresh-seconds "$with_sound")" 59.4 0.2 ||
     fail "one pass of the music is $with_sound frames"
 [ "$with_sound" = "$without" ] || fail "one pass is $with_sound frames with sound, $without without"
 

@@ -27,6 +27,7 @@
 #include "tools/capture/standard_streams.h"
 #include "tools/capture/unfinished_outputs.h"
 #include "tools/capture/written_lines.h"
+#include "tools/music/music_rate.h"
 
 namespace {
 
@@ -41,8 +42,9 @@ constexpr uint8_t kSpaceScanCode = 0x39;
 
 // A video without --frames covers one pass of the music's play order: with
 // sound until its last block has been heard, without sound for as many
-// frames as that takes: its last block ends in pass 1301 (18.56 s).
-constexpr uint32_t kOnePassOfTheMusicFrames = 1301;
+// frames as that takes: its last block ends in the pass after the order's
+// frames, 4,161 (59.37 s).
+constexpr uint32_t kOnePassOfTheMusicFrames = music::kOnePassFrames + 1;
 
 // The frames written into a folder, for its line at the end.
 struct FramesWritten {

@@ -4,15 +4,14 @@
 //
 // All three play 8-bit sound at about 11 kHz. The sequencer starts a block
 // at the first frame after the previous one has been heard, so each block
-// is made to end a little under a whole number of frames: 130 for a bar of
-// four beats, 65 for the half bar of block 2. The gap the sequencer leaves
-// makes up the bar, so a block and its gap last a whole number of beats and
-// the beat keeps its grid across the joins. Each block is written for its
-// gap: it starts on the attack of its downbeat, and its last notes die away
-// before its rest (synth.h), so the gap falls between notes, as a breath.
-// Where a block has more bytes than its bar has room for sound, it says
-// what it is in a text block; where it has fewer, a silence block at its
-// end, inside its rest, makes up the time.
+// is made to end a little under a whole number of frames: 416 for the four
+// bars of the verse and of the chorus, 208 for the two of the turnaround.
+// The gap the sequencer leaves makes up the last bar, so a block and its gap
+// last a whole number of beats and the beat keeps its grid across the joins.
+// Each block is written for its gap: it starts on the attack of its
+// downbeat, and its last notes die away before its rest (synth.h), so the
+// gap falls between phrases, as a breath. The turnaround says what it is in
+// a text block.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -31,14 +30,11 @@ using music::Mix;
 
 constexpr char kCredit[] = "VORKELUND intro music - played by our own synth";
 
-// Sound samples each block holds, and the silence block 1 adds.
-constexpr uint32_t kMainSamples =
+// Sound samples each block holds.
+constexpr uint32_t kVerseSamples =
     MusicBlockSizes[0] - music::kSoundDataOverhead - music::kTerminatorBytes;
-constexpr uint32_t kAnswerSamples =
-    MusicBlockSizes[1] - music::kSoundDataOverhead - music::kSilenceBytes - music::kTerminatorBytes;
-constexpr uint32_t kAnswerSilence = kMainSamples - kAnswerSamples;
-static_assert(kAnswerSilence < music::kRestSeconds * music::kMusicRateHz,
-              "block 1's silence block lies inside its rest");
+constexpr uint32_t kChorusSamples =
+    MusicBlockSizes[1] - music::kSoundDataOverhead - music::kTerminatorBytes;
 constexpr uint32_t kTurnaroundSamples = MusicBlockSizes[2] - music::kTextOverhead -
                                         (sizeof kCredit - 1) - music::kSoundDataOverhead -
                                         music::kTerminatorBytes;
@@ -104,16 +100,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: make_music OUT\n");
         return 2;
     }
-    if (!endsInTime("block 0", kMainSamples, music::kFramesPerBar) ||
-        !endsInTime("block 1", kAnswerSamples + kAnswerSilence, music::kFramesPerBar) ||
-        !endsInTime("block 2", kTurnaroundSamples, music::kFramesPerBar / 2)) {
+    if (!endsInTime("block 0", kVerseSamples, music::kBlockFrames[0]) ||
+        !endsInTime("block 1", kChorusSamples, music::kBlockFrames[1]) ||
+        !endsInTime("block 2", kTurnaroundSamples, music::kBlockFrames[2])) {
         return 1;
     }
 
-    // Block 1 is composed as long as it lasts, its silence block at its end
-    // being part of its rest.
-    Mix mixes[3] = {music::composeMainPhrase(kMainSamples),
-                    music::composeAnswer(kAnswerSamples + kAnswerSilence),
+    Mix mixes[3] = {music::composeVerse(kVerseSamples), music::composeChorus(kChorusSamples),
                     music::composeTurnaround(kTurnaroundSamples)};
     // The three share their gains, which keeps their balance. A touch of
     // tape-like saturation keeps the kick from setting the level of
@@ -136,13 +129,11 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const Bytes answerSound(samples[1].begin(), samples[1].begin() + kAnswerSamples);
 
     Bytes blocks[3];
     music::appendSoundData(blocks[0], music::kTimeConstant, samples[0]);
     music::appendTerminator(blocks[0]);
-    music::appendSoundData(blocks[1], music::kTimeConstant, answerSound);
-    music::appendSilence(blocks[1], music::kTimeConstant, kAnswerSilence);
+    music::appendSoundData(blocks[1], music::kTimeConstant, samples[1]);
     music::appendTerminator(blocks[1]);
     music::appendText(blocks[2], kCredit);
     music::appendSoundData(blocks[2], music::kTimeConstant, samples[2]);

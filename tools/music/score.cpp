@@ -1,6 +1,8 @@
 #include "score.h"
 
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #include "music_rate.h"
 
@@ -8,7 +10,7 @@ namespace music {
 
 namespace {
 
-// Steps are sixteenth notes from the start of the block's bar.
+// Steps are sixteenth notes from the start of the block's first bar.
 double at(double step)
 {
     return step * kStepSamples;
@@ -28,6 +30,7 @@ enum : int {
     GSharp2 = 44,
     A2 = 45,
     B2 = 47,
+    C3 = 48,
     D3 = 50,
     E3 = 52,
     F3 = 53,
@@ -72,127 +75,221 @@ constexpr double kEchoFeedback = 0.3;
 constexpr double kEchoWet = 0.38;
 constexpr double kEchoFloor = 0.01;
 
-void addLeadLine(Mix& mix, const Note* notes, size_t count)
+template <size_t N> void addLeadLine(Mix& mix, const Note (&notes)[N], int transpose, double level)
 {
-    for (size_t i = 0; i < count; ++i) {
-        double gain = kLead;
-        for (double delay = 0; gain >= kLead * kEchoFloor; delay += kEchoSteps) {
-            addLead(mix, at(notes[i].step + delay), at(notes[i].length), notes[i].midiNote, gain);
+    for (const Note& note : notes) {
+        double gain = kLead * level;
+        for (double delay = 0; gain >= kLead * level * kEchoFloor; delay += kEchoSteps) {
+            addLead(mix, at(note.step + delay), at(note.length), note.midiNote + transpose, gain);
             gain *= delay == 0 ? kEchoWet : kEchoFeedback;
         }
     }
 }
 
-// The octave-jumping bass of a four-step group on one root.
-void addBassGroup(Mix& mix, double step, int root)
+template <size_t N> void addBassLine(Mix& mix, const Note (&notes)[N])
 {
-    addBass(mix, at(step), at(0.9), root, kBass);
-    addBass(mix, at(step + 1), at(0.6), root + 12, kBass * 0.8);
-    addBass(mix, at(step + 2), at(0.9), root, kBass);
-    addBass(mix, at(step + 3), at(0.6), root + 12, kBass * 0.8);
+    for (const Note& note : notes) {
+        // The octaves above the root are plucked a little softer.
+        const double gain = note.midiNote >= C3 ? kBass * 0.8 : kBass;
+        addBass(mix, at(note.step), at(note.length), note.midiNote, gain);
+    }
 }
 
-// Hats on every step, the off-beat sixteenths softer, each silencing the
-// one before.
-void addHats(Mix& mix, int steps, double openAt)
+// The drums as a tracker's pattern shows them, one character a step and a
+// bar to a string: 'x' a hit, 'o' a soft one, and for the hats 'O' an open
+// hat, which the next hat on the channel chokes.
+struct DrumBar {
+    std::string_view kick;
+    std::string_view snare;
+    std::string_view hats;
+};
+
+double hitGain(char mark)
 {
-    for (int step = 0; step < steps; ++step) {
-        const double next = step + 1 < steps ? at(step + 1) : kNeverChoked;
-        if (step == openAt) {
-            addHat(mix, at(step), kHat, true, next);
-        } else {
-            addHat(mix, at(step), step % 2 == 0 ? kHat : kHat * 0.45, false, next);
+    return mark == 'x' || mark == 'O' ? 1.0 : mark == 'o' ? 0.45 : 0.0;
+}
+
+template <size_t N> void addDrums(Mix& mix, const DrumBar (&bars)[N])
+{
+    struct Hat {
+        double step;
+        double gain;
+        bool open;
+    };
+    std::vector<Hat> hats;
+    for (size_t bar = 0; bar < N; ++bar) {
+        for (size_t i = 0; i < 16; ++i) {
+            const double step = static_cast<double>(bar * 16 + i);
+            if (const double gain = hitGain(bars[bar].kick[i]); gain > 0) {
+                addKick(mix, at(step), kKick * gain);
+            }
+            if (const double gain = hitGain(bars[bar].snare[i]); gain > 0) {
+                addSnare(mix, at(step), kSnare * gain);
+            }
+            if (const double gain = hitGain(bars[bar].hats[i]); gain > 0) {
+                hats.push_back({step, kHat * gain, bars[bar].hats[i] == 'O'});
+            }
         }
+    }
+    for (size_t i = 0; i < hats.size(); ++i) {
+        const double next = i + 1 < hats.size() ? at(hats[i + 1].step) : kNeverChoked;
+        addHat(mix, at(hats[i].step), hats[i].gain, hats[i].open, next);
+    }
+}
+
+struct Chord {
+    double step;
+    double length;
+    int notes[3];
+};
+
+template <size_t N> void addArpeggios(Mix& mix, const Chord (&chords)[N], double level)
+{
+    for (const Chord& chord : chords) {
+        addArpeggio(mix, at(chord.step), at(chord.length), chord.notes, kTickSamples,
+                    kArpeggio * level);
     }
 }
 
 } // namespace
 
-Mix composeMainPhrase(size_t samples)
+Mix composeVerse(size_t samples)
 {
     Mix mix(samples, 0.0);
-    for (const double step : {0.0, 6.0, 8.0, 11.0}) {
-        addKick(mix, at(step), kKick);
-    }
-    addSnare(mix, at(4), kSnare);
-    addSnare(mix, at(12), kSnare);
-    addHats(mix, 16, 14);
-
-    addBassGroup(mix, 0, A2);
-    addBassGroup(mix, 4, A2);
-    addBassGroup(mix, 8, G2);
-    addBassGroup(mix, 12, E2);
-
-    constexpr int kAMinor[3] = {A4, C5, E5};
-    addArpeggio(mix, at(0), at(15.5), kAMinor, kTickSamples, kArpeggio);
-
-    constexpr Note kHook[] = {
-        {0, 1.5, A5}, {2, 1, C6},  {3, 1, B5},  {4, 2, A5},  {6, 1.7, E5},  {8, 1.5, G5},
-        {10, 1, A5},  {11, 1, B5}, {12, 1, C6}, {13, 1, B5}, {14, 1.4, G5},
+    constexpr DrumBar kDrums[] = {
+        {"x.....x.x.......", "....x.......x...", "x.xox.x.x.xox.O."},
+        {"x.....x.x.x.....", "....x.......x..o", "x.xox.x.x.xox.O."},
+        {"x.....x.x.......", "....x.......x...", "x.xox.x.x.xox.O."},
+        {"x.....x.x...x...", "....x.....o.xo..", "x.x.x.x.x.x....."},
     };
-    addLeadLine(mix, kHook, sizeof kHook / sizeof kHook[0]);
+    addDrums(mix, kDrums);
+
+    // Eighths that jump the octave, and a walk down to the phrase's end.
+    constexpr Note kBassLine[] = {
+        {0, 1.8, A2},       {2, 1.2, A3},  {4, 1.8, A2},  {6, 1.2, A3},  {8, 1.8, A2},
+        {10, 1.2, A3},      {12, 1.8, A2}, {14, 1.2, G3}, {16, 1.8, F2}, {18, 1.2, F3},
+        {20, 1.8, F2},      {22, 1.2, F3}, {24, 1.8, F2}, {26, 1.2, F3}, {28, 1.8, F2},
+        {30, 1.2, E3},      {32, 1.8, G2}, {34, 1.2, G3}, {36, 1.8, G2}, {38, 1.2, G3},
+        {40, 1.8, G2},      {42, 1.2, G3}, {44, 1.8, G2}, {46, 1.2, D3}, {48, 1.8, E2},
+        {50, 1.2, E3},      {52, 1.8, E2}, {54, 1.2, E3}, {56, 1.8, D3}, {58, 1.8, B2},
+        {60, 2.2, GSharp2},
+    };
+    addBassLine(mix, kBassLine);
+
+    constexpr Chord kChords[] = {
+        {0, 16, {A4, C5, E5}},
+        {16, 16, {F4, A4, C5}},
+        {32, 16, {G4, B4, D5}},
+        {48, 12, {E4, GSharp4, B4}},
+    };
+    addArpeggios(mix, kChords, 1.0);
+    constexpr int kAMinor[4] = {A4, C5, E5, A5};
+    addStab(mix, at(0), kAMinor, kStab * 0.5);
+
+    // A question in two bars and its answer in two, which stops on the
+    // leading note and leaves the last beat to the drums.
+    constexpr Note kMelody[] = {
+        {0, 2.5, A5},  {3, 2.5, C6},       {6, 1.7, E6},  {8, 1.7, D6},  {10, 0.9, C6},
+        {11, 0.9, B5}, {12, 3.5, C6},      {16, 2.5, A5}, {19, 2.5, C6}, {22, 1.7, E6},
+        {24, 1.7, D6}, {26, 1.7, C6},      {28, 3.5, A5}, {32, 2.5, G5}, {35, 2.5, B5},
+        {38, 1.7, D6}, {40, 1.7, C6},      {42, 0.9, B5}, {43, 0.9, A5}, {44, 2.5, B5},
+        {47, 0.9, G5}, {48, 2.5, GSharp5}, {51, 2.5, B5}, {54, 1.7, E6}, {56, 0.9, D6},
+        {57, 0.9, B5}, {58, 3.0, GSharp5},
+    };
+    addLeadLine(mix, kMelody, 0, 1.0);
     return mix;
 }
 
-Mix composeAnswer(size_t samples)
+Mix composeChorus(size_t samples)
 {
     Mix mix(samples, 0.0);
-    for (const double step : {0.0, 6.0, 8.0, 10.0, 11.0}) {
-        addKick(mix, at(step), kKick);
-    }
-    addSnare(mix, at(4), kSnare);
-    addSnare(mix, at(12), kSnare);
-    addSnare(mix, at(15), kSnare * 0.4);
-    addHats(mix, 16, 6);
-    addHat(mix, at(14), kHat, true, at(15));
-
-    addBassGroup(mix, 0, F2);
-    addBassGroup(mix, 4, F2);
-    addBassGroup(mix, 8, G2);
-    addBassGroup(mix, 12, G2);
-
-    constexpr int kFMajor[3] = {F4, A4, C5};
-    constexpr int kGMajor[3] = {G4, B4, D5};
-    addArpeggio(mix, at(0), at(8), kFMajor, kTickSamples, kArpeggio);
-    addArpeggio(mix, at(8), at(7.5), kGMajor, kTickSamples, kArpeggio);
-    constexpr int kFStab[4] = {F4, A4, C5, F5};
-    addStab(mix, at(0), kFStab, kStab * 0.6);
-
-    constexpr Note kAnswer[] = {
-        {0, 1.5, A5}, {2, 1, C6},  {3, 1, A5},  {4, 2, F5},  {6, 1.7, C6},  {8, 1.5, B5},
-        {10, 1, D6},  {11, 1, C6}, {12, 1, B5}, {13, 1, G5}, {14, 1.4, B5},
+    constexpr DrumBar kDrums[] = {
+        {"x...x...x...x...", "....x.......x...", "x.O.x.O.x.O.x.O."},
+        {"x...x...x...x..o", "....x.......x...", "x.O.x.O.x.O.x.O."},
+        {"x...x...x...x...", "....x.......x...", "x.O.x.O.x.O.x.O."},
+        {"x...x...x.......", "....x...xoxoxx..", "x.O.x.O.x......."},
     };
-    addLeadLine(mix, kAnswer, sizeof kAnswer / sizeof kAnswer[0]);
+    addDrums(mix, kDrums);
+
+    constexpr Note kBassLine[] = {
+        {0, 1.8, F2},  {2, 0.9, F2},  {3, 0.9, F3},  {4, 1.8, F2},  {6, 0.9, F2},  {7, 0.9, C3},
+        {8, 1.8, F2},  {10, 0.9, F2}, {11, 0.9, F3}, {12, 1.8, F2}, {14, 1.8, E3}, {16, 1.8, G2},
+        {18, 0.9, G2}, {19, 0.9, G3}, {20, 1.8, G2}, {22, 0.9, G2}, {23, 0.9, D3}, {24, 1.8, G2},
+        {26, 0.9, G2}, {27, 0.9, G3}, {28, 1.8, G2}, {30, 1.8, D3}, {32, 1.8, E2}, {34, 0.9, E2},
+        {35, 0.9, E3}, {36, 1.8, E2}, {38, 0.9, E2}, {39, 0.9, B2}, {40, 1.8, E2}, {42, 0.9, E2},
+        {43, 0.9, E3}, {44, 1.8, E2}, {46, 1.8, G2}, {48, 1.8, A2}, {50, 0.9, A2}, {51, 0.9, A3},
+        {52, 1.8, A2}, {54, 0.9, A2}, {55, 0.9, E3}, {56, 1.8, A2}, {58, 1.8, G2}, {60, 2.4, A2},
+    };
+    addBassLine(mix, kBassLine);
+
+    constexpr Chord kChords[] = {
+        {0, 16, {A4, C5, F5}},
+        {16, 16, {B4, D5, G5}},
+        {32, 16, {B4, E5, G5}},
+        {48, 12, {C5, E5, A5}},
+    };
+    addArpeggios(mix, kChords, 1.3);
+    constexpr int kStabs[4][4] = {
+        {F4, A4, C5, F5}, {G4, B4, D5, G5}, {E4, G4, B4, E5}, {E4, A4, C5, E5}};
+    for (int bar = 0; bar < 4; ++bar) {
+        addStab(mix, at(16 * bar), kStabs[bar], kStab * 0.6);
+        if (bar < 3) {
+            addStab(mix, at(16 * bar + 10), kStabs[bar], kStab * 0.35);
+        }
+    }
+
+    // The hook sung out in long notes, doubled an octave down, and home on
+    // A with a beat to spare.
+    constexpr Note kMelody[] = {
+        {0, 5.5, C6},  {6, 1.7, A5},  {8, 1.7, C6},  {10, 1.7, D6}, {12, 3.5, C6},
+        {16, 5.5, B5}, {22, 1.7, G5}, {24, 1.7, B5}, {26, 1.7, D6}, {28, 3.5, E6},
+        {32, 3.5, E6}, {36, 1.7, D6}, {38, 1.7, B5}, {40, 3.5, G5}, {44, 1.7, B5},
+        {46, 1.7, D6}, {48, 2.5, C6}, {51, 0.9, B5}, {52, 7.5, A5},
+    };
+    addLeadLine(mix, kMelody, 0, 1.0);
+    addLeadLine(mix, kMelody, -12, 0.45);
     return mix;
 }
 
 Mix composeTurnaround(size_t samples)
 {
     Mix mix(samples, 0.0);
-    addKick(mix, at(0), kKick);
-    addKick(mix, at(3), kKick * 0.8);
-    // A snare roll that swells into the next bar.
-    const double roll[][2] = {{4, 0.5}, {5, 0.6}, {6, 0.7}, {6.5, 0.8}, {7, 0.9}, {7.5, 1.0}};
+    constexpr DrumBar kDrums[] = {
+        {"x.....x...x.....", "....x.......x...", "x.x.x.x.x.x.x.x."},
+        {"x.......x.......", "................", "x.x.x.x.O......."},
+    };
+    addDrums(mix, kDrums);
+    // A snare roll that swells into the next bar, and stops a beat short.
+    const double roll[][2] = {{20, 0.4},  {22, 0.5},  {24, 0.55},  {25, 0.6},  {26, 0.7},
+                              {27, 0.75}, {28, 0.85}, {28.5, 0.9}, {29, 0.95}, {29.5, 1.0}};
     for (const auto& hit : roll) {
         addSnare(mix, at(hit[0]), kSnare * hit[1]);
     }
-    addHat(mix, at(0), kHat, false, at(2));
-    addHat(mix, at(2), kHat, true, kNeverChoked);
 
-    addBass(mix, at(0), at(1.8), E2, kBass);
-    addBass(mix, at(2), at(0.9), E3, kBass * 0.8);
-    addBass(mix, at(3), at(0.9), D3, kBass * 0.8);
-    addBass(mix, at(4), at(1.8), B2, kBass);
-    addBass(mix, at(6), at(1.5), GSharp2, kBass);
+    constexpr Note kBassLine[] = {
+        {0, 1.8, E2},  {2, 0.9, E2},       {3, 0.9, E3},  {4, 1.8, E2},  {6, 0.9, D3},
+        {7, 0.9, E3},  {8, 1.8, B2},       {10, 0.9, D3}, {11, 0.9, E3}, {12, 1.8, GSharp2},
+        {14, 1.8, B2}, {16, 3.5, E2},      {20, 1.8, E2}, {22, 1.8, B2}, {24, 1.8, D3},
+        {26, 1.8, E3}, {28, 1.8, GSharp2},
+    };
+    addBassLine(mix, kBassLine);
 
+    constexpr Chord kChords[] = {
+        {0, 16, {E4, GSharp4, B4}},
+        {16, 12, {GSharp4, B4, D5}},
+    };
+    addArpeggios(mix, kChords, 1.0);
     constexpr int kEDominant[4] = {E4, GSharp4, B4, D5};
     addStab(mix, at(0), kEDominant, kStab);
+    addStab(mix, at(6), kEDominant, kStab * 0.6);
 
-    // A run up the dominant chord to a held top note.
-    constexpr Note kRun[] = {
-        {0, 0.5, E5}, {0.5, 0.5, GSharp5}, {1, 0.5, B5}, {1.5, 0.5, D6}, {2, 2, E6},
+    // A call on the dominant, then a run up its chord to a held top note.
+    constexpr Note kMelody[] = {
+        {0, 1.7, B5},  {2, 1.7, GSharp5},  {4, 3.5, E5},  {8, 1.7, D6},
+        {10, 1.7, B5}, {12, 3.5, GSharp5}, {20, 0.9, E5}, {21, 0.9, GSharp5},
+        {22, 0.9, B5}, {23, 0.9, D6},      {24, 4.5, E6},
     };
-    addLeadLine(mix, kRun, sizeof kRun / sizeof kRun[0]);
+    addLeadLine(mix, kMelody, 0, 1.0);
     return mix;
 }
 

@@ -24,14 +24,6 @@ void appendSoundData(Bytes& out, uint8_t timeConstant, const Bytes& samples)
     out.insert(out.end(), samples.begin(), samples.end());
 }
 
-void appendSilence(Bytes& out, uint8_t timeConstant, uint32_t samples)
-{
-    appendHeader(out, 3, 3);
-    out.push_back(static_cast<uint8_t>(samples - 1));
-    out.push_back(static_cast<uint8_t>((samples - 1) >> 8));
-    out.push_back(timeConstant);
-}
-
 void appendText(Bytes& out, const char* text)
 {
     const size_t length = std::strlen(text) + 1;

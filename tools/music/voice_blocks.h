@@ -11,15 +11,12 @@ using Bytes = std::vector<uint8_t>;
 
 // 8-bit unsigned samples at the time constant's rate.
 void appendSoundData(Bytes& out, uint8_t timeConstant, const Bytes& samples);
-// Between 1 and 65,536 samples of silence.
-void appendSilence(Bytes& out, uint8_t timeConstant, uint32_t samples);
 // A zero-terminated text, which the driver skips.
 void appendText(Bytes& out, const char* text);
 void appendTerminator(Bytes& out);
 
 // The bytes each costs beyond its samples or text.
 constexpr uint32_t kSoundDataOverhead = 4 + 2;
-constexpr uint32_t kSilenceBytes = 4 + 3;
 constexpr uint32_t kTextOverhead = 4 + 1;
 constexpr uint32_t kTerminatorBytes = 1;
 

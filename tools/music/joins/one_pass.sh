@@ -24,15 +24,15 @@ command -v sox >/dev/null || {
     exit 69
 }
 
-# A pass is 1,300 frames; the block after it ends 65 frames later, and with
-# it the gap after the pass's last block.
-(cd "$run_folder" && ./intro-capture --keys '\r\r\r' --frames 1370 --wav "$out/pass.wav" \
+# A pass is 4,160 frames; the block after it ends 208 frames later, and
+# with it the gap after the pass's last block.
+(cd "$run_folder" && ./intro-capture --keys '\r\r\r' --frames 4375 --wav "$out/pass.wav" \
     --log "$out/pass.log" >/dev/null)
 status=0
 "$joins" "$run_folder/music" "$out/pass.wav" "$out/pass.log" | tee "$out/joins.txt" ||
     status=$?
 
-sox "$out/pass.wav" -n trim 0 18.6 spectrogram -x 1800 -y 400 -z 100 -t "one pass" \
+sox "$out/pass.wav" -n trim 0 59.4 spectrogram -x 3000 -y 400 -z 100 -t "one pass" \
     -o "$out/pass.png"
 # Where entries 1, 2 and 6 of the pass end, in seconds.
 mapfile -t ends < <(awk '/block end/ { printf "%.3f\n", $5 / 1e9 }' "$out/pass.log")
