@@ -8,9 +8,11 @@
 #
 # With MUSIC, that file takes the place of the show's music on both PCs.
 # With LOADFIX_KB, DOSBox's LOADFIX first takes that much memory, so that
-# the program and its blocks lie that much higher: 12 KB puts the music's
-# third block across the 64 KB DMA page at 20000h, which the driver must
-# split into two transfers.
+# the program and its blocks lie that much higher: 53 KB puts the sound at
+# the start of the music's first and third blocks across the 64 KB DMA
+# pages at 20000h and 40000h, which the driver must split into two
+# transfers each. The show's own music crosses pages without it: its verse
+# and chorus are nearly 64 KB each.
 #
 # Usage: dos_sound.sh DOS_RUN_FOLDER HOST_RUN_FOLDER VOICE_MATCH
 #                     [MUSIC SECONDS [LOADFIX_KB]]

@@ -12,7 +12,8 @@
 // and at its end (the shift within 20 ms of the lag before that best
 // correlates 100 ms there, so that lags may add up over many joins):
 // the two differ by as much as the block's length does, and between them
-// the lag is taken to move evenly. The check passes
+// the lag is taken to move evenly (in a block the recording cuts short, at
+// the pace it moved in the whole block before). The check passes
 // when, over SECONDS, each block's length is within 1 ms of ours, each block
 // correlates at 0.9 or more with ours (another block in its place would
 // not), and the whole, each block at its own lag, correlates at 0.95 or
@@ -168,14 +169,23 @@ int main(int argc, char** argv)
     bool passed = true;
     Sums whole;
     long previousEndLag = 0;
+    // How far the lag moved per sample over the last whole block: a block
+    // cut by the end of the recording has no end to measure, so its lag
+    // moves on at that pace, the clocks' own.
+    double lagPace = 0;
     for (size_t k = 0; k < blocks.size(); ++k) {
         const Block& block = blocks[k];
         const bool complete = k + 1 < blocks.size();
         const long startLag =
             bestLag(oursAtTheirRate, theirs, block.start, window, previousEndLag, reach);
         const long endLag =
-            complete ? bestLag(oursAtTheirRate, theirs, block.end - window, window, startLag, reach)
-                     : startLag;
+            complete
+                ? bestLag(oursAtTheirRate, theirs, block.end - window, window, startLag, reach)
+                : startLag + std::lround(lagPace * static_cast<double>(block.end - block.start));
+        if (complete) {
+            lagPace = static_cast<double>(endLag - startLag) /
+                      static_cast<double>(block.end - block.start);
+        }
         // The lag moves evenly from the block's start to its end, as a clock
         // that runs a little fast or slow moves it.
         Sums sums;
@@ -187,7 +197,9 @@ int main(int argc, char** argv)
                 whole.add(oursAtTheirRate[static_cast<size_t>(i)], theirs[static_cast<size_t>(j)]);
             }
         }
-        const double lengthDifference = static_cast<double>(endLag - startLag) / millisecond;
+        // A cut block's length is not measured, only its sound.
+        const double lengthDifference =
+            complete ? static_cast<double>(endLag - startLag) / millisecond : 0.0;
         const double silenceDifference =
             static_cast<double>(startLag - previousEndLag) / millisecond;
         previousEndLag = endLag;
