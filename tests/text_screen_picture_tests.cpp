@@ -55,7 +55,8 @@ TEST(TextScreenPicture, EveryPixelIsTheCellsForegroundOrBackground)
     s.draw({});
     for (int line = 0; line < kTextCellHeight; ++line) {
         for (int x = 0; x < kTextCellWidth; ++x) {
-            const bool set = x < 8 && (pictures::TextFont['H'][line] & (0x80 >> x)) != 0;
+            const bool set =
+                x < 8 && (pictures::TextFont[static_cast<uint8_t>('H')][line] & (0x80 >> x)) != 0;
             ASSERT_EQ(s.at(79, 24, x, line), set ? 0x0F : 0x04) << "line " << line << " x " << x;
             const bool cursor = line == 13 || line == 14;
             ASSERT_EQ(s.at(0, 0, x, line), cursor ? 0x07 : 0x00) << "line " << line << " x " << x;
