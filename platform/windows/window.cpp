@@ -211,6 +211,15 @@ LRESULT CALLBACK windowEvent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             return TRUE;
         }
         break;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another scale: the size Windows suggests
+        // keeps the picture as large on it as it was.
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_SIZE:
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;

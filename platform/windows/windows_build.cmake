@@ -32,7 +32,10 @@ file(GLOB PLATFORM_WINDOWS_SOURCES CONFIGURE_DEPENDS platform/windows/*.cpp)
 add_library(platform_windows STATIC ${PLATFORM_WINDOWS_SOURCES})
 target_include_directories(platform_windows PUBLIC ${CMAKE_SOURCE_DIR})
 
-add_executable(intro platform/windows/main/intro_main.cpp)
+enable_language(RC)
+add_executable(intro platform/windows/main/intro_main.cpp platform/windows/intro.rc)
+set_source_files_properties(platform/windows/intro.rc PROPERTIES OBJECT_DEPENDS
+    ${CMAKE_SOURCE_DIR}/platform/windows/intro.exe.manifest)
 set_target_properties(intro PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${INTRO_RUN_DIR})
 # The parts and the PC call each other, so the linker reads them as a group.
 target_link_libraries(intro PRIVATE
@@ -47,3 +50,36 @@ intro_host_data_tool(picture ${INTRO_RUN_DIR} intro6.dat)
 intro_host_data_tool(music ${INTRO_RUN_DIR} music)
 intro_host_data_tool(voice_driver_file ${INTRO_RUN_DIR} CT-VOICE.DRV)
 add_dependencies(intro picture_data music_data voice_driver_file_data)
+
+# How to start it, with Windows' line ends.
+add_custom_command(
+    OUTPUT ${INTRO_RUN_DIR}/README.TXT
+    COMMAND ${CMAKE_COMMAND} -DTEXT=${CMAKE_SOURCE_DIR}/platform/windows/run_folder_readme.txt
+            -DOUT=${INTRO_RUN_DIR}/README.TXT -P ${CMAKE_SOURCE_DIR}/platform/dos/dos_text.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/platform/windows/run_folder_readme.txt
+    COMMENT "Writing README.TXT for Windows"
+    VERBATIM)
+add_custom_target(windows_readme ALL DEPENDS ${INTRO_RUN_DIR}/README.TXT)
+
+# The zip a user downloads: one folder with the program, the three data
+# files and README.TXT, the program stripped of its debugging sections.
+find_program(ZIP_PROGRAM zip)
+find_program(INTRO_STRIP NAMES ${INTRO_MINGW_PREFIX}-strip x86_64-w64-mingw32-strip)
+set(INTRO_PACKAGE_NAME vorkelund-intro-windows)
+set(INTRO_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package/${INTRO_PACKAGE_NAME})
+if(ZIP_PROGRAM AND INTRO_STRIP)
+    add_custom_target(package
+        COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/package ${CMAKE_BINARY_DIR}/${INTRO_PACKAGE_NAME}.zip
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${INTRO_PACKAGE_DIR}
+        COMMAND ${INTRO_STRIP} -o ${INTRO_PACKAGE_DIR}/intro.exe $<TARGET_FILE:intro>
+        COMMAND ${CMAKE_COMMAND} -E copy ${INTRO_RUN_DIR}/intro6.dat ${INTRO_RUN_DIR}/music
+                ${INTRO_RUN_DIR}/CT-VOICE.DRV ${INTRO_RUN_DIR}/README.TXT ${INTRO_PACKAGE_DIR}
+        COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/package
+                ${ZIP_PROGRAM} -q -X -r ${CMAKE_BINARY_DIR}/${INTRO_PACKAGE_NAME}.zip ${INTRO_PACKAGE_NAME}
+        DEPENDS intro windows_readme picture_data music_data voice_driver_file_data
+        COMMENT "Writing ${INTRO_PACKAGE_NAME}.zip"
+        VERBATIM)
+else()
+    add_custom_target(package COMMAND ${CMAKE_COMMAND} -E echo
+        "The package needs zip and the cross binutils' strip (deps/install.sh windows).")
+endif()

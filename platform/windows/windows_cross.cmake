@@ -27,6 +27,7 @@ add_custom_target(windows ${WINDOWS_IN_ALL}
         -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/windows-x64.cmake
         -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DINTRO_WERROR=${INTRO_WERROR}
     COMMAND ${CMAKE_COMMAND} --build ${WINDOWS_BUILD_DIR} --parallel ${WINDOWS_BUILD_JOBS}
+            --target all package
     COMMENT "Building the Windows PC in ${WINDOWS_BUILD_DIR}"
     USES_TERMINAL
     VERBATIM)

@@ -21,7 +21,7 @@ match=$3/window_frame_match
 # shellcheck source=SCRIPTDIR/../harness.sh
 source "$(dirname "$0")/../harness.sh"
 
-need tmux import
+need tmux import unzip
 # Wine's 64-bit loader is not on the PATH.
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || skip "wine64 is not installed"
@@ -227,7 +227,31 @@ case_pacing() {
     done
 }
 
+# The zip beside the run folder holds the folder with the program, the data
+# files and README.TXT, and the program starts from an unpacked copy.
+case_package() {
+    local name="the zip" zip=$windows_folder/../vorkelund-intro-windows.zip
+    local expected="README.TXT intro6.dat CT-VOICE.DRV music intro.exe"
+    local listed
+    listed=$(unzip -Z1 "$zip" 2>/dev/null | sed -n 's|^vorkelund-intro-windows/\(.\)|\1|p' | sort | tr '\n' ' ')
+    if [ "$listed" != "$(tr ' ' '\n' <<<"$expected" | sort | tr '\n' ' ')" ]; then
+        fail "$name" "holds '$listed', not '$expected'"
+        return
+    fi
+    mkdir -p "$work/unpacked"
+    unzip -q "$zip" -d "$work/unpacked"
+    (cd "$work/unpacked/vorkelund-intro-windows" &&
+        timeout 30 "$wine" ./intro.exe --keys nq </dev/null >"$work/out" 2>"$work/err")
+    code=$?
+    if [ "$code" != 0 ] || ! grep -qF "It is over now!" "$work/out"; then
+        fail "$name" "the unpacked intro.exe ended with $code ($(head -c 300 "$work/err"))"
+    else
+        pass "$name holds $expected; the unpacked program runs the show to its farewell"
+    fi
+}
+
 case_exit_codes
+case_package
 case_paused_frame
 case_console
 case_pacing
