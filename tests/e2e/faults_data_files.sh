@@ -154,7 +154,7 @@ real_row() {
         [ "$(grep -av '^$' "$row_dir.out" | grep -av ROW-ENDED | tail -1)" = "$(grep -aF -- "$note" "$row_dir.out" | tail -1)" ] ||
             problem "the note is not the last line"
     else
-        expect_no_text "$row_dir.out" "intro:"
+        expect_no_complaint "$row_dir.out"
     fi
     row_end
 }

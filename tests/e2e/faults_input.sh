@@ -269,7 +269,7 @@ for variant in "${audio_variants[@]}"; do
                 problem "no single line below the dialogue saying the music will go unheard: $(grep -F 'intro:' "$row_dir.pane-at-show")"
             fi
         else
-            expect_no_text "$row_dir.out" "intro:"
+            expect_no_complaint "$row_dir.out"
         fi
         row_end
     done

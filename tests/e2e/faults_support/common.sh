@@ -121,6 +121,13 @@ expect_no_text() {
     local file=$1 text=$2
     ! grep -aqF -- "$text" "$file" || problem "'$text' should not be in the output"
 }
+# The real intro says one line of its own in a run that goes well: the rate
+# the show runs at, as it starts. Any other of its lines is a complaint.
+expect_no_complaint() {
+    local file=$1
+    ! grep -aF -- "intro:" "$file" | grep -avqF -- "intro: the show at " ||
+        problem "a line of the intro's own in the output: $(grep -aF -- "intro:" "$file" | grep -avF -- "intro: the show at " | head -1)"
+}
 
 # intro-capture in the row folder with cores allowed; output in $row_dir.out,
 # the exit code in $code.
