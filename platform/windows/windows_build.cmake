@@ -24,7 +24,7 @@ file(GLOB PLATFORM_PICTURES_SOURCES CONFIGURE_DEPENDS platform/pictures/*.cpp)
 add_library(platform_pictures STATIC ${PLATFORM_PICTURES_SOURCES})
 target_include_directories(platform_pictures PUBLIC ${CMAKE_SOURCE_DIR})
 
-file(GLOB PLATFORM_DESKTOP_SOURCES CONFIGURE_DEPENDS platform/desktop/*.cpp)
+file(GLOB_RECURSE PLATFORM_DESKTOP_SOURCES CONFIGURE_DEPENDS platform/desktop/*.cpp)
 add_library(platform_desktop STATIC ${PLATFORM_DESKTOP_SOURCES})
 target_include_directories(platform_desktop PUBLIC ${CMAKE_SOURCE_DIR})
 

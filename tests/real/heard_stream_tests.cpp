@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/real/audio/heard_stream.h"
+#include "platform/desktop/audio/heard_stream.h"
 #include "tests/support/voice_data.h"
 
 namespace {
 
 using namespace voicedata;
-using real_pc::HeardStream;
+using desktop::HeardStream;
 
 constexpr uint32_t kDeviceRate = 40000;
 constexpr uint64_t kDeviceSampleNs = 25'000;

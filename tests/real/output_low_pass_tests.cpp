@@ -8,11 +8,11 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/real/audio/output_low_pass.h"
+#include "platform/desktop/audio/output_low_pass.h"
 
 namespace {
 
-using real_pc::OutputLowPass;
+using desktop::OutputLowPass;
 
 constexpr uint32_t kDeviceRateHz = 44100;
 constexpr uint32_t kCardRateHz = 10989;

@@ -5,17 +5,17 @@
 
 #include <cstdint>
 
-#include "platform/real/audio/piece_timing.h"
+#include "platform/desktop/audio/piece_timing.h"
 
 namespace {
 
-using real_pc::planPiece;
+using desktop::planPiece;
 
 constexpr uint64_t kMilli = 1'000'000;
 constexpr uint64_t kHost = 9'000 * kMilli;
 // 512 samples at 44.1 kHz.
 constexpr uint64_t kPiece = 11'609'977;
-constexpr uint64_t kBehind = real_pc::kKnownAfterNanoseconds + real_pc::kEarlyRoomNanoseconds;
+constexpr uint64_t kBehind = desktop::kKnownAfterNanoseconds + desktop::kEarlyRoomNanoseconds;
 
 struct PieceCase {
     const char* name;
@@ -38,7 +38,7 @@ TEST_P(DevicePiece, StandsForItsStretchOfMachineTime)
 {
     const PieceCase& piece = GetParam();
     const uint64_t start = static_cast<uint64_t>(static_cast<int64_t>(kHost) + piece.startFromHost);
-    const real_pc::PiecePlan plan = planPiece(piece.placed, start, kPiece, kHost);
+    const desktop::PiecePlan plan = planPiece(piece.placed, start, kPiece, kHost);
     EXPECT_EQ(plan.move, piece.moves);
     if (piece.moves) {
         EXPECT_EQ(plan.moveToNs, kHost - kBehind);
@@ -52,8 +52,8 @@ TEST_P(DevicePiece, StandsForItsStretchOfMachineTime)
 
 constexpr auto kBehindNs = static_cast<int64_t>(kBehind);
 constexpr auto kPieceNs = static_cast<int64_t>(kPiece);
-constexpr auto kKnownNs = static_cast<int64_t>(real_pc::kKnownAfterNanoseconds);
-constexpr auto kMostBehindNs = static_cast<int64_t>(real_pc::kMostBehindNanoseconds);
+constexpr auto kKnownNs = static_cast<int64_t>(desktop::kKnownAfterNanoseconds);
+constexpr auto kMostBehindNs = static_cast<int64_t>(desktop::kMostBehindNanoseconds);
 
 INSTANTIATE_TEST_SUITE_P(
     Pieces, DevicePiece,

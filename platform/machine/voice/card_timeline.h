@@ -3,7 +3,7 @@
 // to 0. Every PC's output keeps its block on one of these, on the program's
 // thread: the headless PC (recording what is heard), the web PC (streaming it
 // to the page) and the real PC (for the status word; its device hears the
-// blocks through platform/real/audio/heard_stream.h, which lays its stretches
+// blocks through platform/desktop/audio/heard_stream.h, which lays its stretches
 // out with the same arithmetic). So the program sees the same status word at
 // the same emulated moments on every PC.
 //

@@ -26,14 +26,14 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/desktop/audio/heard_stream.h"
+#include "platform/desktop/audio/output_low_pass.h"
+#include "platform/desktop/audio/piece_timing.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/voice/card_timeline.h"
 #include "platform/machine/voice/voice_output.h"
 #include "platform/real/audio/audio_hold.h"
-#include "platform/real/audio/heard_stream.h"
-#include "platform/real/audio/output_low_pass.h"
 #include "platform/real/audio/paused_time.h"
-#include "platform/real/audio/piece_timing.h"
 #include "platform/real/audio/unheard_music.h"
 #include "platform/real/terminal/console_terminal.h"
 
@@ -50,9 +50,9 @@ struct Output {
     SDL_AudioDeviceID device = 0;
     // The stream is shared with the device's thread.
     std::mutex streamLock;
-    std::optional<real_pc::HeardStream> heard;
+    std::optional<desktop::HeardStream> heard;
     // The card's output stage, on the device's thread.
-    real_pc::OutputLowPass outputFilter;
+    desktop::OutputLowPass outputFilter;
     uint32_t deviceRateHz = 0;
 
     // Why the card played unheard, if it did.
@@ -85,10 +85,10 @@ void SDLCALL deviceWantsSound(void*, Uint8* stream, int bytes)
     auto* samples = reinterpret_cast<int16_t*>(stream);
     const auto count = static_cast<uint32_t>(bytes) / 2;
     std::unique_lock lock(output.streamLock);
-    real_pc::HeardStream& heard = *output.heard;
+    desktop::HeardStream& heard = *output.heard;
     const uint64_t start = heard.nextSampleNs();
-    const real_pc::PiecePlan plan =
-        real_pc::planPiece(heard.placed(), start, heard.nsAfter(count) - start, hostNanoseconds());
+    const desktop::PiecePlan plan =
+        desktop::planPiece(heard.placed(), start, heard.nsAfter(count) - start, hostNanoseconds());
     if (plan.move) {
         heard.moveTo(plan.moveToNs);
     }
@@ -175,7 +175,7 @@ void openDevice()
     // there.
     output.heard.emplace(static_cast<uint32_t>(obtained.freq));
     output.deviceRateHz = static_cast<uint32_t>(obtained.freq);
-    output.outputFilter = real_pc::OutputLowPass{};
+    output.outputFilter = desktop::OutputLowPass{};
     output.unheardBecause[0] = '\0';
     SDL_PauseAudioDevice(output.device, 0);
 }
@@ -253,7 +253,7 @@ void outputClose()
 
 void outputSpeaker(bool on)
 {
-    tellDevice([on](real_pc::HeardStream& heard, uint64_t now) { heard.speaker(on, now); });
+    tellDevice([on](desktop::HeardStream& heard, uint64_t now) { heard.speaker(on, now); });
 }
 
 void outputPlay(std::span<const uint8_t> bytes, uint16_t* statusWord)
@@ -261,7 +261,7 @@ void outputPlay(std::span<const uint8_t> bytes, uint16_t* statusWord)
     stopCard();
     const uint64_t now = machine::nowNanoseconds();
     output.card.begin(bytes, statusWord, now);
-    tellDevice([bytes, now](real_pc::HeardStream& heard, uint64_t) { heard.play(bytes, now); });
+    tellDevice([bytes, now](desktop::HeardStream& heard, uint64_t) { heard.play(bytes, now); });
 }
 
 void outputService()

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-namespace real_pc {
+namespace desktop {
 
 class OutputLowPass {
   public:
@@ -40,4 +40,4 @@ class OutputLowPass {
     uint32_t cardRateHz_ = 0;
 };
 
-} // namespace real_pc
+} // namespace desktop

@@ -1,12 +1,12 @@
 // The output stage's two sections, designed by the bilinear transform with
 // the corner pre-warped, so the corner lands where it is asked for whatever
 // the device's rate.
-#include "platform/real/audio/output_low_pass.h"
+#include "platform/desktop/audio/output_low_pass.h"
 
 #include <cmath>
 #include <numbers>
 
-namespace real_pc {
+namespace desktop {
 
 namespace {
 
@@ -67,4 +67,4 @@ void OutputLowPass::run(int16_t* samples, uint32_t count)
     }
 }
 
-} // namespace real_pc
+} // namespace desktop

@@ -1,6 +1,6 @@
-#include "platform/real/audio/heard_stream.h"
+#include "platform/desktop/audio/heard_stream.h"
 
-namespace real_pc {
+namespace desktop {
 
 using voice::kNanosecondsPerSecond;
 
@@ -173,4 +173,4 @@ void HeardStream::render(int16_t* samples, uint32_t count)
     }
 }
 
-} // namespace real_pc
+} // namespace desktop

@@ -23,7 +23,7 @@
 #include "platform/machine/voice/card_timeline.h"
 #include "platform/machine/voice/voice_playback.h"
 
-namespace real_pc {
+namespace desktop {
 
 class HeardStream {
   public:
@@ -86,4 +86,4 @@ class HeardStream {
     int16_t lastReached_ = 0;
 };
 
-} // namespace real_pc
+} // namespace desktop

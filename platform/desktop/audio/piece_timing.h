@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-namespace real_pc {
+namespace desktop {
 
 constexpr uint64_t kKnownAfterNanoseconds = 16'000'000;
 constexpr uint64_t kEarlyRoomNanoseconds = 24'000'000;
@@ -45,4 +45,4 @@ constexpr PiecePlan planPiece(bool placed, uint64_t startNs, uint64_t durationNs
     return plan;
 }
 
-} // namespace real_pc
+} // namespace desktop
