@@ -297,8 +297,13 @@ std::string usageText()
                        "kept when any fails; a FILE of - is standard output, a device or a\n"
                        "FIFO is written into as the show runs.\n\n";
     for (const Option& option : kOptions) {
-        text += "  " + std::string(option.name) +
-                (option.argument.empty() ? "" : " " + std::string(option.argument)) + "\n";
+        text += "  ";
+        text += option.name;
+        if (!option.argument.empty()) {
+            text += ' ';
+            text += option.argument;
+        }
+        text += '\n';
         text += folded(option.help, "      ");
     }
     text += "  --help\n      this text\n";
