@@ -12,49 +12,18 @@
 # Usage: install.sh RUN_FOLDER   (the build's run folder; the build is its parent)
 set -u
 
-if [ $# -ne 1 ] || [ ! -x "$1/intro" ]; then
-    echo "usage: $0 RUN_FOLDER (with the intro built in it)" >&2
-    exit 2
-fi
-build=$(cd "$1/.." && pwd)
 # shellcheck source=SCRIPTDIR/../harness.sh
 source "$(dirname "$0")/../harness.sh"
+run_folder_with "${1:-}" intro
+build=$(cd "$run_folder/.." && pwd)
 
 make_work
 socket="intro-install-$$"
 pane_history=40
 
-failures=0
-pass() { echo "ok - $1"; }
-fail() {
-    echo "FAIL - $1: $2"
-    failures=$((failures + 1))
-}
-# Cases that could not run for want of a tool: the script then ends as
-# skipped (77), not as passed.
-left_out=()
-finish() {
-    local case
-    for case in "${left_out[@]}"; do
-        echo "skip - $case"
-    done
-    if [ "$failures" -ne 0 ]; then
-        echo "$failures case(s) failed"
-        exit 1
-    fi
-    if [ ${#left_out[@]} -ne 0 ]; then
-        echo "the other cases passed"
-        exit 77
-    fi
-    echo "all cases passed"
-    exit 0
-}
-
 prefix="$work/prefix with space \"quote\" \$dollar \`tick\` 100%"
-if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
-    fail "cmake --install" "$(tail -3 "$work/install.log")"
-    exit 1
-fi
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+    give_up "cmake --install: $(tail -3 "$work/install.log")"
 
 name="the install holds the launcher, the program, its data files, the manual page, the desktop entry and its icon, all by the program's own name"
 missing=""
@@ -75,10 +44,10 @@ for file in bin/vorkelund-intro libexec/vorkelund-intro/intro bin/vorkelund-intr
     [ -x "$prefix/$file" ] || missing+=" $file(not executable)"
 done
 for data in intro6.dat music CT-VOICE.DRV vorkelund-intro.png; do
-    cmp -s "$1/$data" "$prefix/share/vorkelund-intro/$data" || missing+=" $data(differs)"
+    cmp -s "$run_folder/$data" "$prefix/share/vorkelund-intro/$data" || missing+=" $data(differs)"
 done
 if [ -n "$missing" ]; then
-    fail "$name" "missing:$missing"
+    fail "$name: missing:$missing"
 else
     pass "$name"
 fi
@@ -91,11 +60,11 @@ desktop="$prefix/share/applications/vorkelund-intro.desktop"
 quoted=$(printf '%s' "$prefix/bin/vorkelund-intro" | sed -e 's/[\\"`$]/\\\\&/g' -e 's/%/%%/g')
 if ! grep -qxF "Exec=env \"$quoted\"" "$desktop" || ! grep -qxF "Terminal=false" "$desktop" ||
     ! grep -qxF "Icon=vorkelund-intro" "$desktop"; then
-    fail "$name" "$(grep -E '^(Exec|Terminal|Icon)=' "$desktop" | tr '\n' ' ')"
+    fail "$name: $(grep -E '^(Exec|Terminal|Icon)=' "$desktop" | tr '\n' ' ')"
 elif ! command -v desktop-file-validate >/dev/null 2>&1; then
-    left_out+=("$name: desktop-file-validate is not installed")
+    leave_out "$name: desktop-file-validate is not installed"
 elif ! desktop-file-validate "$desktop" >"$work/validate.log" 2>&1; then
-    fail "$name" "$(head -3 "$work/validate.log")"
+    fail "$name: $(head -3 "$work/validate.log")"
 else
     pass "$name"
 fi
@@ -114,11 +83,11 @@ for option in $("$1/intro-capture" --help | sed -n 's/^  --\([a-z-]*\).*/\1/p');
     grep -qF -- "\-\-${option//-/\\-}" "$capture_page" || absent+=" --$option(the recorder's)"
 done
 if [ -n "$absent" ]; then
-    fail "$name" "not in the page:$absent"
+    fail "$name: not in the page:$absent"
 elif ! command -v groff >/dev/null 2>&1; then
-    left_out+=("$name: groff is not installed")
+    leave_out "$name: groff is not installed"
 elif [ -n "$(groff -man -Tutf8 -ww -z "$page" "$capture_page" 2>&1)" ]; then
-    fail "$name" "groff warns: $(groff -man -Tutf8 -ww -z "$page" "$capture_page" 2>&1 | head -2)"
+    fail "$name: groff warns: $(groff -man -Tutf8 -ww -z "$page" "$capture_page" 2>&1 | head -2)"
 else
     pass "$name"
 fi
@@ -130,11 +99,11 @@ note_start="-- $prefix/bin is not on the PATH"
 note_end="export PATH='$prefix/bin':\"\$PATH\""
 if [ "$(grep -cF -- "$note_start" "$work/install.log")" -ne 1 ] ||
     [ "$(grep -F -- "$note_start" "$work/install.log" | grep -cF -- "$note_end")" -ne 1 ]; then
-    fail "$name" "$(grep -F 'not on the PATH' "$work/install.log" || echo "no line")"
+    fail "$name: $(grep -F 'not on the PATH' "$work/install.log" || echo "no line")"
 elif ! PATH="$prefix/bin:$PATH" cmake --install "$build" --prefix "$prefix" >"$work/again.log" 2>&1; then
-    fail "$name" "the second install: $(tail -3 "$work/again.log")"
+    fail "$name: the second install: $(tail -3 "$work/again.log")"
 elif grep -qF "not on the PATH" "$work/again.log"; then
-    fail "$name" "on the PATH too: $(grep -F 'not on the PATH' "$work/again.log")"
+    fail "$name: on the PATH too: $(grep -F 'not on the PATH' "$work/again.log")"
 else
     pass "$name"
 fi
@@ -147,18 +116,18 @@ studio="$work/studio"
 mkdir -p "$studio"
 if ! (cd "$studio" && PATH="$prefix/bin:$PATH" vorkelund-intro-capture --keys n --frames 20 \
     --snap 20 --png shots --video show.mkv >"$work/capture.out" 2>&1); then
-    fail "$name" "$(tail -3 "$work/capture.out" | tr '\n' '|')"
+    fail "$name: $(tail -3 "$work/capture.out" | tr '\n' '|')"
 elif [ "$(cd "$studio" && find . -type f | sort | tr '\n' ' ')" != "./shots/frame-000020.png ./show.mkv " ]; then
-    fail "$name" "the user's folder holds: $(cd "$studio" && find . -type f | tr '\n' ' ')"
+    fail "$name: the user's folder holds: $(cd "$studio" && find . -type f | tr '\n' ' ')"
 elif [ "$(tail -2 "$work/capture.out" | cut -d: -f1 | tr '\n' '|')" != \
     "wrote $studio/shots/|wrote $studio/show.mkv|" ]; then
-    fail "$name" "its last lines do not name them: $(tail -2 "$work/capture.out" | tr '\n' '|')"
-elif ! (cd "$1" && ./intro-capture --keys n --frames 20 --snap 20 --png "$work/reference" >/dev/null 2>&1) ||
+    fail "$name: its last lines do not name them: $(tail -2 "$work/capture.out" | tr '\n' '|')"
+elif ! (cd "$run_folder" && ./intro-capture --keys n --frames 20 --snap 20 --png "$work/reference" >/dev/null 2>&1) ||
     ! cmp -s "$work/reference/frame-000020.png" "$studio/shots/frame-000020.png"; then
-    fail "$name" "its frame 20 is not the run folder's intro-capture's"
+    fail "$name: its frame 20 is not the run folder's intro-capture's"
 elif [ -n "$(ls "$prefix/share/vorkelund-intro" |
     grep -v -x -e intro6.dat -e music -e CT-VOICE.DRV -e vorkelund-intro.png)" ]; then
-    fail "$name" "files left in the data folder: $(ls "$prefix/share/vorkelund-intro")"
+    fail "$name: files left in the data folder: $(ls "$prefix/share/vorkelund-intro")"
 else
     pass "$name"
 fi
@@ -166,30 +135,30 @@ fi
 # man-db looks beside each folder of the PATH for a man folder.
 name="with the prefix's bin on the PATH, man finds the page"
 if ! command -v man >/dev/null 2>&1; then
-    left_out+=("$name: man is not installed")
+    leave_out "$name: man is not installed"
 elif [ "$(cd / && env -u MANPATH PATH="$prefix/bin:$PATH" man -w vorkelund-intro 2>&1)" != \
     "$prefix/share/man/man6/vorkelund-intro.6.gz" ]; then
-    fail "$name" "man -w: $(cd / && env -u MANPATH PATH="$prefix/bin:$PATH" man -w vorkelund-intro 2>&1)"
+    fail "$name: man -w: $(cd / && env -u MANPATH PATH="$prefix/bin:$PATH" man -w vorkelund-intro 2>&1)"
 else
     pass "$name"
 fi
 
 name="the installed intro --version, from another folder"
 if ! version=$(cd / && "$prefix/bin/vorkelund-intro" --version 2>&1) || [ "${version#intro }" = "$version" ]; then
-    fail "$name" "got: $version"
+    fail "$name: got: $version"
 else
     pass "$name"
 fi
 
 for tool in Xvfb tmux xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        left_out+=("the installed show: $tool is not installed")
-        finish
+        leave_out "the installed show: $tool is not installed"
+        finish "the install"
     fi
 done
 start_x_session 1024x768x24
 
-command -v xprop >/dev/null 2>&1 || left_out+=("the window's icon: xprop is not installed")
+command -v xprop >/dev/null 2>&1 || leave_out "the window's icon: xprop is not installed"
 
 # The show from the launcher on the path, started in a folder of the
 # user's: the data files are found in the install's own folder, and F12's
@@ -200,11 +169,11 @@ mkdir -p "$home"
 tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
     "cd '$home' && PATH='$prefix/bin':\$PATH DISPLAY=$display SDL_AUDIODRIVER=dummy vorkelund-intro; echo EXIT=\$?; sleep 600"
 if ! wait_for_text "[Y/n]:"; then
-    fail "$name" "no dialogue: $(pane | grep -v '^$' | tail -3 | tr '\n' '|')"
+    fail "$name: no dialogue: $(pane | grep -v '^$' | tail -3 | tr '\n' '|')"
 else
     keys n
     if ! window=$(window_id); then
-        fail "$name" "no window"
+        fail "$name: no window"
     else
         sleep 1
         # The window carries the logo as its icon, from the data folder.
@@ -213,18 +182,18 @@ else
         sleep 1
         keys q
         if ! wait_for_text "EXIT=" 15; then
-            fail "$name" "did not end"
+            fail "$name: did not end"
         elif ! pane -S -40 | grep -qF "It is over now!" || ! pane -S -40 | grep -qxF "EXIT=0"; then
-            fail "$name" "$(pane -S -40 | grep -v '^$' | tail -3 | tr '\n' '|')"
+            fail "$name: $(pane -S -40 | grep -v '^$' | tail -3 | tr '\n' '|')"
         elif [ "$(ls -A "$home" | tr '\n' ' ')" != "intro-0001-4x3.png intro-0001.png " ]; then
-            fail "$name" "the user's folder holds: $(ls -A "$home" | tr '\n' ' ')"
+            fail "$name: the user's folder holds: $(ls -A "$home" | tr '\n' ' ')"
         elif ! pane -S -40 | grep -qF "intro: saved intro-0001.png, intro-0001-4x3.png in $home"; then
-            fail "$name" "no line naming the user's folder: $(pane -S -40 | grep 'intro:')"
+            fail "$name: no line naming the user's folder: $(pane -S -40 | grep 'intro:')"
         elif command -v xprop >/dev/null 2>&1 && [ "${icon#_NET_WM_ICON = 256, 256, }" = "$icon" ]; then
-            fail "$name" "the window has no 256x256 icon: ${icon:-no xprop}"
+            fail "$name: the window has no 256x256 icon: ${icon:-no xprop}"
         elif [ -n "$(ls "$prefix/share/vorkelund-intro" |
             grep -v -x -e intro6.dat -e music -e CT-VOICE.DRV -e vorkelund-intro.png)" ]; then
-            fail "$name" "files left in the data folder: $(ls "$prefix/share/vorkelund-intro")"
+            fail "$name: files left in the data folder: $(ls "$prefix/share/vorkelund-intro")"
         else
             pass "$name"
         fi
@@ -237,14 +206,14 @@ tmux -L "$socket" kill-server >/dev/null 2>&1
 # PC, and F12 saves in that folder.
 name="the desktop entry starts the intro without a terminal; F12 saves in the folder it was started from"
 if ! command -v gio >/dev/null 2>&1; then
-    left_out+=("$name: gio is not installed")
+    leave_out "$name: gio is not installed"
 else
     desk="$work/desk"
     mkdir -p "$desk"
     (cd "$desk" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec setsid gio launch "$desktop" \
         </dev/null >"$work/desk.out" 2>&1)
     if ! window=$(window_id); then
-        fail "$name" "no window: $(tail -3 "$work/desk.out" | tr '\n' '|')"
+        fail "$name: no window: $(tail -3 "$work/desk.out" | tr '\n' '|')"
     else
         window_key "$window" n
         sleep 1.5
@@ -257,13 +226,13 @@ else
         window_key "$(window_id)" space
         sleep 1
         if DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$' >/dev/null 2>&1; then
-            fail "$name" "the window is still open"
+            fail "$name: the window is still open"
         elif [ "$(ls -A "$desk" | tr '\n' ' ')" != "intro-0001-4x3.png intro-0001.png " ]; then
-            fail "$name" "the folder it was started from holds: $(ls -A "$desk" | tr '\n' ' ')"
+            fail "$name: the folder it was started from holds: $(ls -A "$desk" | tr '\n' ' ')"
         else
             pass "$name"
         fi
     fi
 fi
 
-finish
+finish "the install"
