@@ -11,17 +11,12 @@
 # Usage: presenters.sh RUN_FOLDER   (with intro, intro-capture and the data)
 set -u
 
-if [ $# -ne 1 ] || [ ! -x "$1/intro" ] || [ ! -x "$1/intro-capture" ]; then
-    echo "usage: $0 RUN_FOLDER (with intro and intro-capture built in it)" >&2
-    exit 2
-fi
-run_folder=$(cd "$1" && pwd)
 # shellcheck source=SCRIPTDIR/../harness.sh
 source "$(dirname "$0")/../harness.sh"
 # shellcheck source=SCRIPTDIR/support/show_frames.sh
 source "$(dirname "$0")/support/show_frames.sh"
-
-need Xvfb tmux xdotool import convert ffmpeg
+run_folder_with "${1:-}" intro intro-capture
+need Xvfb tmux xdotool import convert ffmpeg "$figures_tool"
 
 make_work
 socket="intro-presenters-$$"
@@ -30,19 +25,9 @@ screen_width=1280
 screen_height=1024
 start_x_session "${screen_width}x${screen_height}x24"
 
-failures=0
-pass() { echo "ok - $1"; }
-fail() {
-    echo "FAIL - $1: $2"
-    failures=$((failures + 1))
-}
-
 # The show runs in a folder of its own, where its screenshots land; its
 # first 400 frames (5.7 s) from intro-capture, to find a screenshot's by.
-show_frames "$run_folder" "$work" 400 || {
-    echo "FAIL: intro-capture fails" >&2
-    exit 1
-}
+show_frames 400 || give_up "intro-capture fails"
 
 # How a shot of the window stands against the show's frame N, the picture
 # in the rectangle WIDTHxHEIGHT+X+Y: the window's pixel under each source
@@ -59,10 +44,7 @@ picture_against_frame() {
     local outside
     outside=$(convert "$shot" -fill black -draw "rectangle $x,$y $((x + width - 1)),$((y + height - 1))" \
         -format '%[fx:int(maxima*255)]' info:)
-    paste <(od -An -v -tu1 -w1 "$work/want.rgb") <(od -An -v -tu1 -w1 "$work/got.rgb") |
-        awk -v outside="$outside" '
-            { d = $1 - $2; if (d < 0) d = -d; if (d > most) most = d; if (d > 2) beyond++ }
-            END { if (NR != 192000) most = 256; printf "%d %d %d\n", most, beyond, outside }'
+    echo "$(figures channels-off "$work/want.rgb" "$work/got.rgb") $outside"
 }
 
 # The intro in a fresh terminal with the given options, its sound unheard;
@@ -78,10 +60,7 @@ start_show() {
 }
 
 ended_with_zero() {
-    for _ in $(seq 100); do
-        [ -s "$work/exit" ] && break
-        sleep 0.1
-    done
+    wait_until 10 test -s "$work/exit"
     [ "$(cat "$work/exit" 2>/dev/null)" = 0 ]
 }
 
@@ -97,10 +76,9 @@ case_the_picture_is_the_frame() {
         # Without a GL the hardware presenter says so in one line and ends
         # with 1, before the dialogue.
         if [ "$presenter" = hardware ] && pane | grep -qF "intro: cannot open a display"; then
-            echo "skipped: no GL renderer on this X server: $(pane | grep -F "intro: cannot open a display")"
-            exit 77
+            skip "no GL renderer on this X server: $(pane | grep -F "intro: cannot open a display")"
         fi
-        fail "$name" "no window after the dialogue"
+        fail "$name: no window after the dialogue"
         return
     fi
     sleep 4.28
@@ -108,13 +86,10 @@ case_the_picture_is_the_frame() {
     sleep 0.5
     window_key "$window" F12
     local frame problems=""
-    for _ in $(seq 30); do
-        [ -s "$show/intro-0001.png" ] && break
-        sleep 0.1
-    done
+    wait_until 3 test -s "$show/intro-0001.png"
     frame=$(frame_of "$show/intro-0001.png")
     if [ -z "$frame" ]; then
-        fail "$name" "the held picture is none of the show's frames 1 to 400"
+        fail "$name: the held picture is none of the show's frames 1 to 400"
         keys C-c
         return
     fi
@@ -149,7 +124,7 @@ case_the_picture_is_the_frame() {
         problems="$problems; exit code $(cat "$work/exit" 2>/dev/null), expected 0"
     fi
     if [ -n "$problems" ]; then
-        fail "$name" "${problems#; }"
+        fail "$name: ${problems#; }"
     else
         pass "$name (frame $frame)"
     fi
@@ -166,16 +141,12 @@ case_the_picture_is_the_frame() {
 # Under the sanitizers the mean step and the frames never shown are only shown,
 # as the sound check shows its joins there: the plain build judges the
 # pace, and on two cores the sanitized program fell 84 frames behind.
-sanitized=false
-if grep -q '^INTRO_SANITIZE:BOOL=ON' "$run_folder/../CMakeCache.txt" 2>/dev/null; then
-    sanitized=true
-fi
 case_the_hardware_presenter_shows_each_refresh_at_60_hz() {
     local name="--presenter hardware --rate 60: each refresh shown once, 16.667 ms apart"
     rm -f "$work/pacing.log" "$work/presenter.log"
     if ! start_show "--presenter hardware --rate 60" \
         "INTRO_PACING_LOG='$work/pacing.log' INTRO_PRESENTER_LOG='$work/presenter.log'"; then
-        fail "$name" "no window after the dialogue"
+        fail "$name: no window after the dialogue"
         return
     fi
     # The one to three frames lost as the presenter starts drawing stay as
@@ -186,20 +157,13 @@ case_the_hardware_presenter_shows_each_refresh_at_60_hz() {
     ended_with_zero || problems="; exit code $(cat "$work/exit" 2>/dev/null), expected 0"
     # The mean step from the first retrace to the last, and whether any
     # came less than half a refresh after the one before.
-    read -r refreshes step < <(awk '$1 ~ /^[0-9]+$/ {
-            if (n > 0 && $1 - last < 1e9 / 120) twice++
-            if (n++ == 0) first = $1
-            last = $1
-        }
-        END { printf "%d %s\n", n, (n > 1 && !twice) ? sprintf("%.4f", (last - first) / (n - 1) / 1e6) : "none" }' \
-        "$work/pacing.log" 2>/dev/null)
-    shown=$(awk '/^frames shown/ { print $3 }' "$work/presenter.log" 2>/dev/null)
-    never=$(awk '/^frames never shown/ { print $4 }' "$work/presenter.log" 2>/dev/null)
+    read -r refreshes step < <(figures retrace-steps "$work/pacing.log" 2>/dev/null)
+    read -r shown never < <(figures presenter-counts "$work/presenter.log" 2>/dev/null)
     echo "    hardware presenter at 60 Hz: ${refreshes:-no} refreshes ${step:-none} ms apart," \
         "${shown:-no} frames shown, ${never:-no} never shown"
     # A refresh seen twice (no step) is a fault at any speed.
     if ! $sanitized || [ "${step:-none}" = none ]; then
-        awk -v step="${step:-0}" 'BEGIN { exit !(step >= 16.650 && step <= 16.684) }' ||
+        figures between 16.650 "${step:-none}" 16.684 ||
             problems="$problems; the retraces are ${step:-none} ms apart (none: one seen twice), not 16.667"
     fi
     if [ -z "$shown" ] || [ -z "$never" ]; then
@@ -214,7 +178,7 @@ case_the_hardware_presenter_shows_each_refresh_at_60_hz() {
             problems="$problems; $never of $counted frames never shown"
     fi
     if [ -n "$problems" ]; then
-        fail "$name" "${problems#; }"
+        fail "$name: ${problems#; }"
     elif $sanitized; then
         pass "$name (under the sanitizers the pace is only shown)"
     else
@@ -239,15 +203,11 @@ case_no_hardware_renderer_is_no_display() {
         exec env "$variable" setsid "$run_folder/intro" --presenter hardware </dev/null \
         >"$work/none.txt" 2>&1) &
     local pid=$! code
-    wait_exit "$pid" || {
-        kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-        code="none (still running after 10 s)"
-    }
+    wait_exit_or_kill "$pid" || code="none (still running after 10 s)"
     if [ "$code" != 1 ]; then
-        fail "$name" "exit code $code, expected 1: $(cat "$work/none.txt")"
+        fail "$name: exit code $code, expected 1: $(cat "$work/none.txt")"
     elif [ "$(wc -l <"$work/none.txt")" != 1 ] || ! grep -q "^intro: cannot open a display.*: $line" "$work/none.txt"; then
-        fail "$name" "expected one line about the display, got: $(cat "$work/none.txt")"
+        fail "$name: expected one line about the display, got: $(cat "$work/none.txt")"
     else
         pass "$name"
     fi
@@ -261,8 +221,4 @@ case_no_hardware_renderer_is_no_display "only SDL's own renderer" SDL_RENDER_DRI
 case_no_hardware_renderer_is_no_display "a GL context the X server refuses" LIBGL_ALWAYS_INDIRECT=1 \
     "the hardware presenter: no renderer through the graphics hardware (the X server refused GLX request 3: BadValue"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures case(s) failed"
-    exit 1
-fi
-echo "all cases passed"
+finish "the presenters"

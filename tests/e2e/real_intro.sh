@@ -5,57 +5,37 @@
 # Usage: real_intro.sh RUN_FOLDER   (the folder with intro and its data files)
 set -u
 
-if [ $# -ne 1 ] || [ ! -x "$1/intro" ]; then
-    echo "usage: $0 RUN_FOLDER (with the intro built in it)" >&2
-    exit 2
-fi
-run_folder=$(cd "$1" && pwd)
 # shellcheck source=SCRIPTDIR/../harness.sh
 source "$(dirname "$0")/../harness.sh"
+run_folder_with "${1:-}" intro
+# Closing a window is a request from the window manager: a WM_PROTOCOLS
+# message carrying WM_DELETE_WINDOW. Xvfb has no manager, so the X helpers
+# (tests/tools/x_helpers.cpp) send it.
+x_helpers=$run_folder/../tests/x_helpers
+need Xvfb tmux xdotool import convert "$x_helpers"
 
-need Xvfb tmux
-for tool in xdotool import convert; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "FAIL: $tool is needed to look at the window" >&2
-        exit 1
-    fi
-done
-
-work=$(mktemp -d)
+make_work
 # Each run gets a tmux server of its own: a server that is just being
 # killed may still answer a new session on its socket.
 runs=0
 socket="intro-e2e-$$-0"
 # The dialogue and the farewell are looked for in the pane's last 40 lines.
 pane_history=40
-cleanup() {
+end_tmux_servers() {
     for index in $(seq 0 "$runs"); do
         tmux -L "intro-e2e-$$-$index" kill-server >/dev/null 2>&1
     done
-    stop_private_xvfb
-    rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit end_tmux_servers
 
 start_x_session 1280x1024x24
 export DISPLAY="$display"
 
-# Closing a window is a request from the window manager: a WM_PROTOCOLS
-# message carrying WM_DELETE_WINDOW. Xvfb has no manager, so the X helpers
-# (tests/tools/x_helpers.cpp) send it.
-x_helpers=$run_folder/../tests/x_helpers
-if [ ! -x "$x_helpers" ]; then
-    echo "FAIL: the X helpers are not built (the X fixes extension's headers are missing)" >&2
-    exit 1
-fi
-
-failures=0
-pass() { echo "ok - $1"; }
-fail() {
-    echo "FAIL - $1: $2"
+# A failed case, and the terminal as it was.
+fail_showing_terminal() {
+    fail "$@"
     echo "--- terminal:"
     pane -S -40 | sed 's/^/    /'
-    failures=$((failures + 1))
 }
 
 # The intro in a fresh 100x32 terminal, run from the run folder. The pane's
@@ -71,24 +51,14 @@ start_intro() {
         "cd '$run_folder' && ulimit -c 0; stty -g >'$work/stty.before'; DISPLAY=$display SDL_AUDIODRIVER=dummy ./intro; code=\$?; stty -g >'$work/stty.after'; echo EXIT=\$code; echo \$code >'$work/exit'; sleep 600"
 }
 exit_code() {
-    for _ in $(seq 150); do
-        if [ -s "$work/exit" ]; then
-            cat "$work/exit"
-            return
-        fi
-        sleep 0.1
-    done
-    echo "none"
+    if wait_until 15 test -s "$work/exit"; then
+        cat "$work/exit"
+    else
+        echo none
+    fi
 }
 
 terminal_restored() { [ -s "$work/stty.after" ] && cmp -s "$work/stty.before" "$work/stty.after"; }
-
-# The brightest channel of the window's picture, 0 for all black.
-window_brightness() {
-    import -window "$1" "$work/shot.png" 2>/dev/null &&
-        convert "$work/shot.png" -format '%[fx:maxima]' info: 2>/dev/null
-}
-lit() { awk -v brightness="${1:-0}" 'BEGIN { exit !(brightness > 0) }'; }
 
 intro_pid() { child_intro "$(pane_shell)"; }
 
@@ -113,15 +83,13 @@ start_show() {
 case_show_ends_with_a_key_and_farewell_in_colour() {
     local name="show ends with a terminal key; farewell in colour; modes restored"
     if ! start_show; then
-        fail "$name" "no window after the dialogue"
+        fail_showing_terminal "$name: no window after the dialogue"
         return
     fi
     # By now the blue rows are coming and the frame cycles its greys.
     sleep 3
-    local brightness
-    brightness=$(window_brightness "$window")
-    if ! lit "$brightness"; then
-        fail "$name" "window is all black after 3 s (brightest $brightness)"
+    if ! window_lit "$window"; then
+        fail_showing_terminal "$name: window is all black after 3 s"
         return
     fi
     keys q
@@ -130,18 +98,18 @@ case_show_ends_with_a_key_and_farewell_in_colour() {
     local coloured
     coloured=$(pane -e -S -40)
     if [ "$code" != 0 ]; then
-        fail "$name" "exit code $code, expected 0"
+        fail_showing_terminal "$name: exit code $code, expected 0"
     elif ! grep -qF "It is over now!" <<<"$coloured"; then
-        fail "$name" "no farewell"
+        fail_showing_terminal "$name: no farewell"
     elif ! grep -qF $'\e[93m' <<<"$coloured" || ! grep -qF $'\e[95m' <<<"$coloured" ||
         ! grep -qF $'\e[32m' <<<"$coloured"; then
-        fail "$name" "farewell not in yellow, light magenta and green"
+        fail_showing_terminal "$name: farewell not in yellow, light magenta and green"
     elif ! grep -qF $'\e[39mEXIT=0' <<<"$coloured"; then
-        fail "$name" "the terminal's own colour is not back for the prompt"
+        fail_showing_terminal "$name: the terminal's own colour is not back for the prompt"
     elif ! terminal_restored; then
-        fail "$name" "stty -g differs from before"
+        fail_showing_terminal "$name: stty -g differs from before"
     elif [ -n "$(xdotool search --onlyvisible --name "$intro_window_title" 2>/dev/null)" ]; then
-        fail "$name" "window still open"
+        fail_showing_terminal "$name: window still open"
     else
         pass "$name"
     fi
@@ -151,18 +119,18 @@ case_ctrl_c_at_the_dialogue() {
     local name="Ctrl-C at the dialogue: ^C, exit 255, modes restored"
     start_intro
     if ! wait_for_text "[Y/n]:"; then
-        fail "$name" "no dialogue"
+        fail_showing_terminal "$name: no dialogue"
         return
     fi
     keys C-c
     local code
     code=$(exit_code)
     if [ "$code" != 255 ]; then
-        fail "$name" "exit code $code, expected 255"
+        fail_showing_terminal "$name: exit code $code, expected 255"
     elif ! pane | grep -q '\[Y/n\]:^C$'; then
-        fail "$name" "no ^C after the prompt"
+        fail_showing_terminal "$name: no ^C after the prompt"
     elif ! terminal_restored; then
-        fail "$name" "stty -g differs from before"
+        fail_showing_terminal "$name: stty -g differs from before"
     else
         pass "$name"
     fi
@@ -171,7 +139,7 @@ case_ctrl_c_at_the_dialogue() {
 case_ctrl_c_during_the_show() {
     local name="Ctrl-C during the show: ^C, exit 255, modes restored"
     if ! start_show; then
-        fail "$name" "no window after the dialogue"
+        fail_showing_terminal "$name: no window after the dialogue"
         return
     fi
     sleep 1
@@ -179,11 +147,11 @@ case_ctrl_c_during_the_show() {
     local code
     code=$(exit_code)
     if [ "$code" != 255 ]; then
-        fail "$name" "exit code $code, expected 255"
+        fail_showing_terminal "$name: exit code $code, expected 255"
     elif ! pane -S -40 | grep -q '^\^C$'; then
-        fail "$name" "no ^C in the terminal"
+        fail_showing_terminal "$name: no ^C in the terminal"
     elif ! terminal_restored; then
-        fail "$name" "stty -g differs from before"
+        fail_showing_terminal "$name: stty -g differs from before"
     else
         pass "$name"
     fi
@@ -199,25 +167,25 @@ case_signals_during_the_show() {
         expected=${signal_and_code#*:}
         local name="SIG$signal during the show: exit $expected, modes restored"
         if ! start_show; then
-            fail "$name" "no window after the dialogue"
+            fail_showing_terminal "$name: no window after the dialogue"
             continue
         fi
         sleep 0.5
         local pid
         pid=$(intro_pid)
         if [ -z "$pid" ]; then
-            fail "$name" "intro not found"
+            fail_showing_terminal "$name: intro not found"
             continue
         fi
         kill -s "$signal" "$pid"
         local code
         code=$(exit_code)
         if [ "$expected" = any ] && { [ "$code" = none ] || [ "$code" = 0 ]; }; then
-            fail "$name" "exit code $code, expected a failure"
+            fail_showing_terminal "$name: exit code $code, expected a failure"
         elif [ "$expected" != any ] && [ "$code" != "$expected" ]; then
-            fail "$name" "exit code $code, expected $expected"
+            fail_showing_terminal "$name: exit code $code, expected $expected"
         elif ! terminal_restored; then
-            fail "$name" "stty -g differs from before"
+            fail_showing_terminal "$name: stty -g differs from before"
         else
             pass "$name"
         fi
@@ -228,19 +196,19 @@ case_enter_three_times_plays_with_sound() {
     local name="Enter three times: sound on, Thanx!, show, farewell"
     start_intro
     if ! wait_for_text "[Y/n]:"; then
-        fail "$name" "no dialogue"
+        fail_showing_terminal "$name: no dialogue"
         return
     fi
     keys Enter Enter Enter
     if ! wait_for_text " Thanx!" || ! window_id >/dev/null; then
-        fail "$name" "no Thanx! or no window"
+        fail_showing_terminal "$name: no Thanx! or no window"
         return
     fi
     sleep 1
     keys q
     local code
     if ! ended_with_farewell; then
-        fail "$name" "exit code $code, expected 0 after the farewell"
+        fail_showing_terminal "$name: exit code $code, expected 0 after the farewell"
     else
         pass "$name"
     fi
@@ -253,20 +221,20 @@ case_cursor_key_at_the_irq_question_ends_the_show_at_once() {
     local name="cursor key at the IRQ question: the show ends by itself"
     start_intro
     if ! wait_for_text "[Y/n]:"; then
-        fail "$name" "no dialogue"
+        fail_showing_terminal "$name: no dialogue"
         return
     fi
     keys Enter Enter
     if ! wait_for_text "[1,2,...7]:"; then
-        fail "$name" "no IRQ question"
+        fail_showing_terminal "$name: no IRQ question"
         return
     fi
     keys Up
     local code
     if ! ended_with_farewell; then
-        fail "$name" "exit code $code, expected 0 after the farewell"
+        fail_showing_terminal "$name: exit code $code, expected 0 after the farewell"
     elif ! pane -S -40 | grep -qF " Thanx!"; then
-        fail "$name" "the dialogue did not end"
+        fail_showing_terminal "$name: the dialogue did not end"
     else
         pass "$name"
     fi
@@ -275,14 +243,14 @@ case_cursor_key_at_the_irq_question_ends_the_show_at_once() {
 case_window_key_ends_the_show() {
     local name="a key typed into the window ends the show"
     if ! start_show; then
-        fail "$name" "no window after the dialogue"
+        fail_showing_terminal "$name: no window after the dialogue"
         return
     fi
     sleep 1
     window_key "$window" space
     local code
     if ! ended_with_farewell; then
-        fail "$name" "exit code $code, expected 0 after the farewell"
+        fail_showing_terminal "$name: exit code $code, expected 0 after the farewell"
     else
         pass "$name"
     fi
@@ -291,16 +259,16 @@ case_window_key_ends_the_show() {
 case_closing_the_window_ends_the_show() {
     local name="closing the window ends the show normally"
     if ! start_show; then
-        fail "$name" "no window after the dialogue"
+        fail_showing_terminal "$name: no window after the dialogue"
         return
     fi
     sleep 1
     "$x_helpers" close "$window"
     local code
     if ! ended_with_farewell; then
-        fail "$name" "exit code $code, expected 0 after the farewell"
+        fail_showing_terminal "$name: exit code $code, expected 0 after the farewell"
     elif ! terminal_restored; then
-        fail "$name" "stty -g differs from before"
+        fail_showing_terminal "$name: stty -g differs from before"
     else
         pass "$name"
     fi
@@ -315,20 +283,20 @@ case_without_a_terminal_the_window_is_the_console() {
     local pid=$!
     local window
     if ! window=$(window_id); then
-        fail "$name" "no window for the dialogue"
+        fail_showing_terminal "$name: no window for the dialogue"
         kill "$pid" 2>/dev/null
         return
     fi
     sleep 0.5
-    local brightness
-    brightness=$(window_brightness "$window")
+    local dialogue_lit=no
+    window_lit "$window" && dialogue_lit=yes
     window_key "$window" n
     sleep 2
     window_key "$window" q
-    local farewell_window farewell_brightness=0
+    local farewell_window farewell_lit=no
     if farewell_window=$(window_id); then
         sleep 0.5
-        farewell_brightness=$(window_brightness "$farewell_window")
+        window_lit "$farewell_window" && farewell_lit=yes
     fi
     local still_running=no
     kill -0 "$pid" 2>/dev/null && still_running=yes
@@ -337,16 +305,16 @@ case_without_a_terminal_the_window_is_the_console() {
     wait_exit "$pid"
     if [ "$code" = none ]; then
         kill "$pid" 2>/dev/null
-        fail "$name" "still running after the last key"
-    elif [ "$still_running" != yes ] || ! lit "$farewell_brightness"; then
-        fail "$name" "the window did not stay open on the farewell"
+        fail_showing_terminal "$name: still running after the last key"
+    elif [ "$still_running" != yes ] || [ "$farewell_lit" != yes ]; then
+        fail_showing_terminal "$name: the window did not stay open on the farewell"
     elif [ "$code" != 0 ]; then
-        fail "$name" "exit code $code, expected 0"
-    elif ! lit "$brightness"; then
-        fail "$name" "the window showed no dialogue"
+        fail_showing_terminal "$name: exit code $code, expected 0"
+    elif [ "$dialogue_lit" != yes ]; then
+        fail_showing_terminal "$name: the window showed no dialogue"
     elif ! grep -qF "tell me do you have SoundBlaster" "$work/out.txt" ||
         ! grep -qF "It is over now!" "$work/out.txt"; then
-        fail "$name" "dialogue or farewell missing from the output"
+        fail_showing_terminal "$name: dialogue or farewell missing from the output"
     else
         pass "$name"
     fi
@@ -358,9 +326,9 @@ case_no_display_says_so_before_the_dialogue() {
     (cd "$run_folder" && env -u DISPLAY -u WAYLAND_DISPLAY ./intro </dev/null >"$work/nodisplay.txt" 2>&1)
     code=$?
     if [ "$code" != 1 ]; then
-        fail "$name" "exit code $code, expected 1"
+        fail_showing_terminal "$name: exit code $code, expected 1"
     elif [ "$(wc -l <"$work/nodisplay.txt")" != 1 ] || ! grep -q "cannot open a display" "$work/nodisplay.txt"; then
-        fail "$name" "expected one line about the display, got: $(cat "$work/nodisplay.txt")"
+        fail_showing_terminal "$name: expected one line about the display, got: $(cat "$work/nodisplay.txt")"
     else
         pass "$name"
     fi
@@ -377,8 +345,4 @@ case_window_key_ends_the_show
 case_closing_the_window_ends_the_show
 case_without_a_terminal_the_window_is_the_console
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures case(s) failed"
-    exit 1
-fi
-echo "all cases passed"
+finish "the real intro"

@@ -15,19 +15,13 @@
 # Usage: real_rate.sh RUN_FOLDER   (the folder with intro and its data files)
 set -u
 
-run_folder=$(cd "$1" && pwd)
 # shellcheck source=SCRIPTDIR/../harness.sh
 source "$(dirname "$0")/../harness.sh"
-
-need Xvfb tmux xdotool ffmpeg
+run_folder_with "${1:-}" intro intro-capture
+need Xvfb tmux xdotool ffmpeg "$figures_tool"
 
 make_work
 socket="intro-rate-$$"
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 # Wrong rates: one line that names the value, the usage, 64; no window.
 for rate in 0 -60 NaN 1000 fast 23 60.0001 ""; do
@@ -48,16 +42,13 @@ tmux -L "$socket" -f /dev/null new-session -d -s intro -x 160 -y 40 \
     "cd '$show' && DISPLAY=$display SDL_AUDIODRIVER=dummy INTRO_PACING_LOG='$work/pacing.log' \
         INTRO_PRESENTER_LOG='$work/presenter.log' '$run_folder/intro' --rate 60; echo EXIT=\$?; sleep 600"
 answer_no_to_the_show
-if [ -z "$window" ]; then
-    echo "FAIL: no window" >&2
-    exit 1
-fi
+[ -n "$window" ] || give_up "no window"
 
 # The rate in the title for two seconds, then the title back.
-title=$(DISPLAY=$display xdotool getwindowname "$window")
+title=$(window_title "$window")
 [ "$title" = "60 Hz, 86% speed" ] || fail "the title at the start is '$title', not the rate"
 sleep 2.5
-title=$(DISPLAY=$display xdotool getwindowname "$window")
+title=$(window_title "$window")
 [ "$title" = VORKELUND ] || fail "the title after two seconds is '$title'"
 # And once in the terminal, where it stays when no title shows: the rate,
 # what it gives, the speed.
@@ -76,38 +67,17 @@ window_key "$window" q
 wait_for_text "EXIT=0" || fail "the intro did not end normally"
 
 # Host times of the retraces; the pause shows as a gap of over a second.
-refreshes=$(awk 'NR > 1 && $1 - previous > 1e9 { print NR - 1; exit } { previous = $1 }' \
-    "$work/pacing.log")
+refreshes=$(figures paused-after "$work/pacing.log")
 echo "paused after $refreshes refreshes"
-awk -v paused="$refreshes" '
-    BEGIN { period = 1e9 / 60 }
-    NR > 1 && NR <= paused {
-        steps = (($1 - previous) / period)
-        whole = int(steps + 0.5)
-        if (whole < 1) twice++
-        else if (whole > 1) lost += whole - 1
-        else { sum += $1 - previous; count++ }
-        off = $1 - previous - whole * period
-        if (off < 0) off = -off
-        if (whole >= 1 && off > 3e6) offGrid++
-    }
-    { previous = $1 }
-    END {
-        mean = sum / count
-        printf "mean retrace step  %.4f ms (%d steps), %d refreshes lost to the host, %d off the grid\n", \
-            mean / 1e6, count, lost, offGrid
-        if (twice > 0) { print "FAIL: " twice " refreshes seen twice"; exit 1 }
-        if (mean < period * 0.999 || mean > period * 1.001) { print "FAIL: the step is not 16.667 ms"; exit 1 }
-        if (lost > count / 100) { print "FAIL: more than 1% of the refreshes lost"; exit 1 }
-        if (offGrid > count / 20) { print "FAIL: more than one in 20 retraces off the 60 Hz grid"; exit 1 }
-    }' "$work/pacing.log" || fail "the retraces are not paced at 60 Hz"
+figures on-the-grid "$work/pacing.log" 60 "$refreshes" || fail "the retraces are not paced at 60 Hz"
 
 # A window thread that a loaded host runs late may find two frames where it
 # expected one; at 60 Hz on a 60 Hz schedule that is all, while vga's 70 Hz
 # would skip one in seven.
-awk '/^frames shown/ { shown = $3 } /^frames never shown/ { never = $4 }
-    END { print "frames shown", shown ", never shown", never; exit !(shown > 300 && never * 100 <= shown) }' \
-    "$work/presenter.log" || fail "the window skipped frames (doubled scroll steps)"
+read -r shown never < <(figures presenter-counts "$work/presenter.log")
+echo "frames shown $shown, never shown $never"
+[ "${shown:-0}" -gt 300 ] && [ $((${never:-0} * 100)) -le "$shown" ] ||
+    fail "the window skipped frames (doubled scroll steps)"
 
 # The picture after n retraces is the one after n - 1 passes of the show,
 # as intro-capture shows it at 70.086 Hz: the rate changes no pixel.
@@ -120,5 +90,4 @@ shot=$(ffmpeg -v error -i "$show/intro-0001.png" -f rawvideo -pix_fmt pal8 - | m
 expected=$(ffmpeg -v error -i "$captured" -f rawvideo -pix_fmt pal8 - | md5sum)
 [ "$shot" = "$expected" ] || fail "the screenshot after $refreshes refreshes is not frame $frame"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "ok - intro --rate 60 paces, shows and draws the show as it should"
+finish "intro --rate 60 paces, shows and draws the show as it should"

@@ -22,22 +22,11 @@
 # Usage: real_sound.sh RUN_FOLDER   (the folder with intro and its data files)
 set -u
 
-if [ $# -ne 1 ] || [ ! -x "$1/intro" ]; then
-    echo "usage: $0 RUN_FOLDER (with the intro built in it)" >&2
-    exit 2
-fi
-run_folder=$(cd "$1" && pwd)
-join_gaps=$run_folder/../tests/join_gaps
 # shellcheck source=SCRIPTDIR/../harness.sh
 source "$(dirname "$0")/../harness.sh"
-
-need Xvfb tmux
-for tool in sox xdotool "$join_gaps"; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "FAIL: $tool is needed" >&2
-        exit 1
-    fi
-done
+run_folder_with "${1:-}" intro intro-capture
+join_gaps=$run_folder/../tests/join_gaps
+need Xvfb tmux xdotool sox "$join_gaps" "$figures_tool"
 
 make_work
 socket="intro-sound-$$"
@@ -49,13 +38,7 @@ show_seconds=28
 fewest_joins=5
 # The disk driver writes 16-bit mono at the rate asked for.
 device_rate=44100
-# One refresh of mode 13h: 800 x 449 dots at 25.175 MHz.
-refresh_ms=14.26848
 tolerance_ms=1
-sanitized=false
-if grep -q '^INTRO_SANITIZE:BOOL=ON' "$run_folder/../CMakeCache.txt" 2>/dev/null; then
-    sanitized=true
-fi
 
 start_x_session 1280x1024x24
 
@@ -63,8 +46,7 @@ start_x_session 1280x1024x24
 frames=$((show_seconds * 70))
 if ! (cd "$run_folder" && ./intro-capture --keys '\r\r\r' --frames "$frames" \
     --wav "$work/capture.wav" >/dev/null); then
-    echo "FAIL: intro-capture did not record the music"
-    exit 1
+    give_up "intro-capture did not record the music"
 fi
 capture_rate=$(sox --i -r "$work/capture.wav")
 sox "$work/capture.wav" -t s16 -L "$work/capture.raw"
@@ -87,16 +69,11 @@ real_run() {
         pane
         return 1
     fi
-    local wanted_bytes=$(((show_seconds + 1) * device_rate * 2))
-    for _ in $(seq $(((show_seconds + 20) * 10))); do
-        [ "$(stat -c %s "$work/real.raw" 2>/dev/null || echo 0)" -ge "$wanted_bytes" ] && break
-        sleep 0.1
-    done
+    wanted_bytes=$(((show_seconds + 1) * device_rate * 2))
+    heard_enough() { [ "$(stat -c %s "$work/real.raw" 2>/dev/null || echo 0)" -ge "$wanted_bytes" ]; }
+    wait_until $((show_seconds + 20)) heard_enough
     keys q
-    for _ in $(seq 100); do
-        [ -s "$work/exit" ] && break
-        sleep 0.1
-    done
+    wait_until 10 test -s "$work/exit"
     if [ "$(cat "$work/exit" 2>/dev/null)" != 0 ]; then
         echo "FAIL: the intro ended with $(cat "$work/exit" 2>/dev/null || echo nothing), expected 0"
         pane -S -40
@@ -124,30 +101,22 @@ compare_joins() {
     # Refreshes the host missed, from the retraces the program saw: refresh k
     # of the machine's clock begins at k refreshes of 14,268,123 ns, and each is
     # seen less than a refresh late.
-    lost=$(awk 'NR > 1 { lost += int($1 / 14268123.1) - int(last / 14268123.1) - 1 } { last = $1 }
-        END { print lost + 0 }' "$work/retraces.log")
+    lost=$(figures lost-refreshes "$work/retraces.log")
 
-    failures=0
+    local off=0
     late=0
     echo "join  capture ms  real ms  difference   ($lost refreshes lost by the host; within $tolerance_ms ms)"
     for index in $(seq 0 $((joins - 1))); do
-        line=$(awk -v c="${captured[$index]}" -v r="${heard[$index]}" -v n=$((index + 1)) \
-            -v lost="$lost" -v period="$refresh_ms" -v tolerance="$tolerance_ms" 'BEGIN {
-                d = r - c; verdict = "  FAIL"
-                for (k = 0; k <= lost; ++k) {
-                    off = d - k * period
-                    if (off <= tolerance && off >= -tolerance) { verdict = k ? "  (" k " refresh late)" : ""; break }
-                }
-                printf "%4d  %10.3f  %7.3f  %+10.3f%s", n, c, r, d, verdict }')
+        line=$(figures join-verdict $((index + 1)) "${captured[$index]}" "${heard[$index]}" "$lost" "$tolerance_ms")
         echo "$line"
         if [[ $line == *FAIL ]]; then
-            failures=$((failures + 1))
+            off=$((off + 1))
         elif [[ $line =~ \(([0-9]+)\ refresh\ late\) ]]; then
             late=$((late + BASH_REMATCH[1]))
         fi
     done
-    if [ "$failures" -ne 0 ]; then
-        echo "FAIL - $failures of $joins joins differ from the capture's by more than $tolerance_ms ms"
+    if [ "$off" -ne 0 ]; then
+        echo "FAIL - $off of $joins joins differ from the capture's by more than $tolerance_ms ms"
         return 1
     fi
     if [ "$late" -gt "$lost" ]; then
@@ -178,4 +147,5 @@ for attempt in $(seq "$attempts"); do
     fi
     echo "once more: the host may have held the program up"
 done
-[ "$result" = 0 ]
+[ "$result" = 0 ] || fail "the real run's joins are not the capture's"
+finish "the real intro's music"

@@ -9,27 +9,21 @@
 # intro-capture and the data files.
 set -u
 
-run_folder=$(cd "$1" && pwd)
 # shellcheck source=SCRIPTDIR/../harness.sh
 source "$(dirname "$0")/../harness.sh"
-
-need Xvfb tmux xdotool identify ffmpeg
+# shellcheck source=SCRIPTDIR/support/show_frames.sh
+source "$(dirname "$0")/support/show_frames.sh"
+run_folder_with "${1:-}" intro intro-capture
+need Xvfb tmux xdotool identify convert compare ffmpeg
 
 make_work
 socket="intro-shot-$$"
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 start_x_session 1280x1024x24
 
 # The show runs in a folder of its own, where the screenshots land; a link
 # that leads nowhere takes the second number.
-show="$work/show"
-mkdir -p "$show"
-cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$run_folder/music" "$show/"
+show=$(show_folder show)
 ln -s "$work/nowhere.png" "$show/intro-0002.png"
 tmux -L "$socket" -f /dev/null new-session -d -s intro -x 160 -y 40 \
     "cd '$show' && DISPLAY=$display SDL_AUDIODRIVER=dummy '$run_folder/intro'; echo EXIT=\$?; sleep 600"
@@ -37,32 +31,20 @@ tmux -L "$socket" -f /dev/null new-session -d -s intro -x 160 -y 40 \
 wait_for_text "[Y/n]:"
 keys F12
 answer_no_to_the_show
-if [ -z "$window" ]; then
-    echo "FAIL: no window" >&2
-    exit 1
-fi
-
-# A title, waited for (5 s at most).
-wait_for_title() {
-    for _ in $(seq 50); do
-        [ "$(DISPLAY=$display xdotool getwindowname "$window" 2>/dev/null)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
+[ -n "$window" ] || give_up "no window"
 
 # Past the reveal and the bars' growth: every colour row is lit.
 sleep 3
 window_key "$window" F12
-wait_for_title "saved intro-0001.png" || fail "no notice in the title after F12"
+wait_for_title "$window" "saved intro-0001.png" || fail "no notice in the title after F12"
 window_key "$window" Print
-wait_for_title "saved intro-0003.png" || fail "no notice in the title after Print Screen"
+wait_for_title "$window" "saved intro-0003.png" || fail "no notice in the title after Print Screen"
 # F12 typed in the terminal is the window's key too.
 keys F12
-wait_for_title "saved intro-0004.png" || fail "no notice in the title after F12 in the terminal"
-wait_for_title "VORKELUND" || fail "the title does not come back after the notice"
+wait_for_title "$window" "saved intro-0004.png" || fail "no notice in the title after F12 in the terminal"
+wait_for_title "$window" "VORKELUND" || fail "the title does not come back after the notice"
 # Neither key reached the program: the show is still on.
-[ -n "$(DISPLAY=$display xdotool search --onlyvisible --name '^VORKELUND$')" ] ||
+window_open ||
     fail "a screenshot key ended the show"
 keys q
 wait_for_text "EXIT=0" || fail "the intro did not end normally"
@@ -97,18 +79,13 @@ done
 # every pixel and every colour, the frame as it stood at a retrace. The real
 # PC passes one frame a refresh as the headless one does, so the frame is
 # found among the first 2,000 (28 s) by its colour indices and palette.
-(cd "$show" && "$run_folder/intro-capture" --keys n --frames 2000 --png "$work/frames" \
-    --snap 1-2000 >/dev/null) || fail "intro-capture fails"
-ffmpeg -v error -pattern_type glob -i "$work/frames/*.png" -f rawvideo -pix_fmt pal8 - |
-    split -b 65024 -d -a 4 - "$work/frame."
-(cd "$work" && md5sum frame.* >sums)
+show_frames 2000 || fail "intro-capture fails"
 for number in 0001 0003 0004; do
-    sum=$(ffmpeg -v error -i "$show/intro-$number.png" -f rawvideo -pix_fmt pal8 - | md5sum | cut -c1-32)
-    frame=$(grep "^$sum " "$work/sums" | head -1 | sed 's/.*frame\.//')
+    frame=$(frame_of "$show/intro-$number.png")
     if [ -z "$frame" ]; then
         fail "intro-$number.png is none of the show's frames 1 to 2000"
     else
-        echo "intro-$number.png is frame $((10#$frame + 1)) of the show"
+        echo "intro-$number.png is frame $frame of the show"
     fi
 done
 
@@ -136,7 +113,7 @@ one_screenshot_then_the_end() {
         sleep 2
         window=$(window_id)
         window_key "$window" F12
-        wait_for_title "saved intro-0001.png" || fail "no notice in the title after F12 $where"
+        wait_for_title "$window" "saved intro-0001.png" || fail "no notice in the title after F12 $where"
         window_key "$window" q
         sleep 1
         window_key "$(window_id)" space
@@ -153,8 +130,7 @@ cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$run_folder/music" "$loc
 chmod 555 "$locked"
 chmod 777 "$pictures"
 if ! "${as_user[@]}" sh -c "'$locked_intro' --version && ! test -w '$locked'" >/dev/null 2>&1; then
-    echo "skipped the folder that cannot be written: no user here is kept out of it"
-    left_out="the folder that cannot be written"
+    leave_out "the folder that cannot be written: no user here is kept out of it"
 else
     (cd "$locked" && XDG_PICTURES_DIR=$pictures HOME=$locked DISPLAY=$display SDL_AUDIODRIVER=dummy \
         exec setsid "${as_user[@]}" "$locked_intro" </dev/null >"$work/locked.out" 2>&1) &
@@ -174,8 +150,7 @@ refusing_pictures="$work/refusing-pictures"
 mkdir -p "$full" "$refusing_pictures"
 if ! unshare -m sh -c "mount -t tmpfs -o nr_inodes=1,size=64k none '$full' && test -w '$full' &&
     ! touch '$full/probe'" 2>/dev/null; then
-    echo "skipped the folder that takes no file: no private mount namespace here"
-    left_out="${left_out:+$left_out, }the folder that takes no file"
+    leave_out "the folder that takes no file: no private mount namespace here"
 else
     (cd "$show" && XDG_PICTURES_DIR=$refusing_pictures DISPLAY=$display SDL_AUDIODRIVER=dummy \
         exec setsid unshare -m sh -c "mount -t tmpfs -o nr_inodes=1,size=64k none '$full' &&
@@ -187,12 +162,4 @@ else
         "$work/full.out" || fail "no line naming both folders: $(grep 'intro:' "$work/full.out")"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s)" >&2
-    exit 1
-fi
-if [ -n "${left_out:-}" ]; then
-    echo "screenshot key: the other cases passed; skipped $left_out"
-    exit 77
-fi
-echo "screenshot key: all cases passed"
+finish "screenshot key"

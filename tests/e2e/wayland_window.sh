@@ -12,30 +12,23 @@
 # Usage: wayland_window.sh RUN_FOLDER   (with intro, intro-capture and the data)
 set -u
 
-if [ $# -ne 1 ] || [ ! -x "$1/intro" ] || [ ! -x "$1/intro-capture" ]; then
-    echo "usage: $0 RUN_FOLDER (with intro and intro-capture built in it)" >&2
-    exit 2
-fi
-run_folder=$(cd "$1" && pwd)
 # shellcheck source=SCRIPTDIR/../harness.sh
 source "$(dirname "$0")/../harness.sh"
 # shellcheck source=SCRIPTDIR/support/show_frames.sh
 source "$(dirname "$0")/support/show_frames.sh"
+run_folder_with "${1:-}" intro intro-capture
+need Xvfb weston xdotool import convert ffmpeg "$figures_tool"
 
-need Xvfb weston xdotool import convert ffmpeg
-
-work=$(mktemp -d)
+make_work
 weston_pid=""
 seatless_pid=""
-cleanup() {
+end_westons() {
     for pid in $weston_pid $seatless_pid; do
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     done
-    stop_private_xvfb
-    rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit end_westons
 
 start_x_session 1280x1024x24
 
@@ -61,16 +54,11 @@ DISPLAY=$display XDG_RUNTIME_DIR=$runtime weston --config="$work/weston.ini" --b
     >"$work/weston.log" 2>&1 &
 weston_pid=$!
 output=""
-for _ in $(seq 100); do
+weston_ready() {
     output=$(sed -n 's/.*x11 output .*, window id \([0-9]*\).*/\1/p' "$work/weston.log" | head -1)
-    [ -n "$output" ] && [ -S "$runtime/wayland-intro" ] && break
-    sleep 0.1
-done
-if [ -z "$output" ] || [ ! -S "$runtime/wayland-intro" ]; then
-    echo "FAIL: Weston did not start" >&2
-    cat "$work/weston.log" >&2
-    exit 1
-fi
+    [ -n "$output" ] && [ -S "$runtime/wayland-intro" ]
+}
+wait_until 10 weston_ready || give_up "Weston did not start: $(cat "$work/weston.log")"
 # Keys typed through the X server go to the compositor's window, which
 # hands them to the window it has given the keyboard to.
 DISPLAY=$display xdotool windowfocus --sync "$output"
@@ -80,30 +68,19 @@ output_shot() { DISPLAY=$display import -window "$output" "$1" 2>/dev/null; }
 # pointer alone gives (the dialogue's text gives a hundred times more).
 window_showing() {
     output_shot "$work/light.png" &&
-        awk -v light="$(convert "$work/light.png" -format '%[fx:mean]' info:)" 'BEGIN { exit !(light > 0.002) }'
-}
-
-failures=0
-pass() { echo "ok - $1"; }
-fail() {
-    echo "FAIL - $1: $2"
-    failures=$((failures + 1))
+        figures above "$(convert "$work/light.png" -format '%[fx:mean]' info:)" 0.002
 }
 
 # The show runs in a folder of its own, where its screenshots land; its
 # first 400 frames (5.7 s) from intro-capture, to find a screenshot's by.
-show_frames "$run_folder" "$work" 400 || {
-    echo "FAIL: intro-capture fails" >&2
-    exit 1
-}
+show_frames 400 || give_up "intro-capture fails"
 
 # Channels of the output's pixel under each source pixel's centre that
 # differ from frame N's colour by more than 2.
 channels_off_frame() {
     convert "$work/frames/frame-$(printf %06d "$2").png" -depth 8 "rgb:$work/want.rgb"
     convert "$1" -sample '320x200!' -depth 8 "rgb:$work/got.rgb"
-    paste <(od -An -v -tu1 -w1 "$work/want.rgb") <(od -An -v -tu1 -w1 "$work/got.rgb") |
-        awk '{ d = $1 - $2; if (d > 2 || d < -2) off++ } END { print (NR == 192000 ? off + 0 : "all") }'
+    figures channels-off "$work/want.rgb" "$work/got.rgb" | cut -d' ' -f2
 }
 
 # The intro with no terminal, in full screen on the compositor: the
@@ -118,11 +95,8 @@ wayland_row() {
         exec setsid "$run_folder/intro" --fullscreen --presenter "$presenter" </dev/null \
         >"$work/out.txt" 2>&1) &
     local pid=$! problems="" dialogue=no frame="" off=""
-    for _ in $(seq 100); do
-        window_showing && dialogue=yes && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    showing_while_running() { window_showing || ended "$pid"; }
+    wait_until 10 showing_while_running && window_showing && dialogue=yes
     if [ "$dialogue" = yes ]; then
         output_key n
         # From the key to the show's first frame the window shows black.
@@ -130,10 +104,7 @@ wayland_row() {
         output_key Pause
         sleep 0.5
         output_key F12
-        for _ in $(seq 30); do
-            [ -s "$show/intro-0001.png" ] && break
-            sleep 0.1
-        done
+        wait_until 3 test -s "$show/intro-0001.png"
         sleep 0.3
         output_shot "$work/held-$presenter.png"
         frame=$(frame_of "$show/intro-0001.png")
@@ -152,19 +123,14 @@ wayland_row() {
         problems="$problems; the window never showed the dialogue"
     fi
     local code
-    wait_exit "$pid" || {
-        kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    }
+    wait_exit_or_kill "$pid"
     [ "$code" = 0 ] || problems="$problems; exit code $code, expected 0"
-    for _ in $(seq 30); do
-        window_showing || break
-        sleep 0.1
-    done
+    not_showing() { ! window_showing; }
+    wait_until 3 not_showing
     window_showing && problems="$problems; the window still shows after the end"
     grep -qF "It is over now!" "$work/out.txt" || problems="$problems; no farewell in the output"
     if [ -n "$problems" ]; then
-        fail "$name" "${problems#; }: $(grep 'intro:' "$work/out.txt")"
+        fail "$name: ${problems#; }: $(grep 'intro:' "$work/out.txt")"
     else
         pass "$name (frame $frame)"
     fi
@@ -181,15 +147,11 @@ for presenter in auto software hardware; do
         __EGL_VENDOR_LIBRARY_FILENAMES="$work/no-vendor.json" \
         exec setsid "$run_folder/intro" --presenter "$presenter" </dev/null >"$work/none.txt" 2>&1) &
     pid=$!
-    wait_exit "$pid" || {
-        kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-        code="none (still running after 10 s)"
-    }
+    wait_exit_or_kill "$pid" || code="none (still running after 10 s)"
     if [ "$code" != 1 ]; then
-        fail "$name" "exit code $code, expected 1"
+        fail "$name: exit code $code, expected 1"
     elif [ "$(wc -l <"$work/none.txt")" != 1 ] || ! grep -q "^intro: cannot open a display" "$work/none.txt"; then
-        fail "$name" "expected one line about the display, got: $(cat "$work/none.txt")"
+        fail "$name: expected one line about the display, got: $(cat "$work/none.txt")"
     else
         pass "$name"
     fi
@@ -202,12 +164,8 @@ done
 XDG_RUNTIME_DIR=$runtime weston --config="$work/weston.ini" --backend=headless-backend.so \
     --socket=wayland-seatless >"$work/seatless.log" 2>&1 &
 seatless_pid=$!
-for _ in $(seq 100); do
-    [ -S "$runtime/wayland-seatless" ] && break
-    sleep 0.1
-done
-if [ ! -S "$runtime/wayland-seatless" ]; then
-    fail "Wayland without a seat" "Weston's headless backend did not start: $(cat "$work/seatless.log")"
+if ! wait_until 10 test -S "$runtime/wayland-seatless"; then
+    fail "Wayland without a seat: Weston's headless backend did not start: $(cat "$work/seatless.log")"
 else
     for presenter in auto software hardware; do
         name="Wayland without a seat, no X display, --presenter $presenter: its line, exit 1, no core"
@@ -217,17 +175,13 @@ else
             exec env -u DISPLAY setsid "$run_folder/intro" --presenter "$presenter" </dev/null \
             >"$work/seatless.txt" 2>&1) &
         pid=$!
-        wait_exit "$pid" || {
-            kill -KILL "$pid" 2>/dev/null
-            wait "$pid" 2>/dev/null
-            code="none (still running after 10 s)"
-        }
+        wait_exit_or_kill "$pid" || code="none (still running after 10 s)"
         if [ "$code" != 1 ]; then
-            fail "$name" "exit code $code, expected 1: $(cat "$work/seatless.txt")"
+            fail "$name: exit code $code, expected 1: $(cat "$work/seatless.txt")"
         elif [ "$(cat "$work/seatless.txt")" != "intro: cannot open a display (the Wayland compositor offers no seat)" ]; then
-            fail "$name" "expected the one line about the seat, got: $(cat "$work/seatless.txt")"
+            fail "$name: expected the one line about the seat, got: $(cat "$work/seatless.txt")"
         elif [ -n "$(ls "$work/seatless")" ]; then
-            fail "$name" "left $(ls "$work/seatless")"
+            fail "$name: left $(ls "$work/seatless")"
         else
             pass "$name"
         fi
@@ -239,14 +193,10 @@ else
     if window=$(window_id); then
         pass "$name"
     else
-        fail "$name" "no window on the X display: $(cat "$work/seatless.txt")"
+        fail "$name: no window on the X display: $(cat "$work/seatless.txt")"
     fi
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures case(s) failed"
-    exit 1
-fi
-echo "all cases passed"
+finish "the window on Wayland"
