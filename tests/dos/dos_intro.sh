@@ -7,6 +7,7 @@
 # Usage: dos_intro.sh DOS_RUN_FOLDER HOST_RUN_FOLDER
 # shellcheck source=SCRIPTDIR/dosbox.sh
 source "$(dirname "$0")/dosbox.sh"
+need Xvfb xdotool import convert
 
 shots=$DOS_RUN/../dos-screenshots
 mkdir -p "$shots"
@@ -67,7 +68,7 @@ else
     fail "the text screen differs from intro-capture's: $(head -20 "$work/screen.diff")"
 fi
 # The first line's I, in column 15, is yellow on black.
-attribute=$(od -An -tu1 -j $((2 * 14 + 1)) -N1 "$drive/SCREEN.BIN" | tr -d ' ')
+attribute=$(figures screen-attribute "$drive/SCREEN.BIN" 0 14)
 if [ "$attribute" = 14 ]; then
     pass "the farewell's first line is yellow"
 else

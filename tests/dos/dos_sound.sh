@@ -18,6 +18,7 @@
 #                     [MUSIC SECONDS [LOADFIX_KB]]
 # shellcheck source=SCRIPTDIR/dosbox.sh
 source "$(dirname "$0")/dosbox.sh"
+need Xvfb xdotool sox
 voice_match=${3:?usage: $0 DOS_RUN_FOLDER HOST_RUN_FOLDER VOICE_MATCH [MUSIC SECONDS [LOADFIX_KB]]}
 music=${4:-$DOS_RUN/music}
 seconds=${5:-20}

@@ -8,38 +8,22 @@
 # checks them, makes $work (removed at exit) and skips the whole check, with
 # exit code 77, when DOSBox or the DOS build is missing.
 set -u
+# shellcheck source=SCRIPTDIR/../harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../harness.sh"
 
 DOS_RUN=${1:?usage: $0 DOS_RUN_FOLDER HOST_RUN_FOLDER}
 HOST_RUN=${2:?usage: $0 DOS_RUN_FOLDER HOST_RUN_FOLDER}
 DOS_RUN=$(realpath "$DOS_RUN")
-HOST_RUN=$(realpath "$HOST_RUN")
+run_folder_with "$HOST_RUN" intro-capture
+HOST_RUN=$run_folder
 DOS_CHECKS=$DOS_RUN/../dos-checks
-# shellcheck disable=SC2034 # the sourcing script's
-capture=$HOST_RUN/intro-capture
 
-if ! command -v dosbox >/dev/null; then
-    echo "skipped: dosbox is not installed"
-    exit 77
-fi
-if ! command -v nasm >/dev/null; then
-    echo "skipped: nasm is not installed"
-    exit 77
-fi
+need dosbox nasm "$figures_tool"
 if [ ! -f "$DOS_RUN/INTRO.COM" ] || [ ! -f "$DOS_CHECKS/CAPTURE.COM" ]; then
-    echo "skipped: the DOS build is missing (cmake --build build --target dos)"
-    exit 77
+    skip "the DOS build is missing (cmake --build build --target dos)"
 fi
 
-work=$(mktemp -d)
-cleanup_steps=()
-cleanup() {
-    local step
-    for step in "${cleanup_steps[@]}"; do
-        eval "$step"
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+make_work
 
 # The checks' own DOS helpers: SCREEN.COM reads the text screen back,
 # KEYS.COM types ahead for the program that runs next, V86.COM leaves DOS
@@ -48,7 +32,8 @@ helpers=$work/helpers
 mkdir -p "$helpers"
 nasm -f bin -o "$helpers/SCREEN.COM" "$(dirname "${BASH_SOURCE[0]}")/screen_dump.asm" &&
     nasm -f bin -o "$helpers/KEYS.COM" "$(dirname "${BASH_SOURCE[0]}")/type_keys.asm" &&
-    nasm -f bin -o "$helpers/V86.COM" "$(dirname "${BASH_SOURCE[0]}")/virtual_8086.asm" || exit 1
+    nasm -f bin -o "$helpers/V86.COM" "$(dirname "${BASH_SOURCE[0]}")/virtual_8086.asm" ||
+    give_up "nasm fails on the DOS helpers"
 
 # A fixed speed, so that a loaded machine runs the same instructions per
 # emulated millisecond, only slower; the emulated PC's timing, which paces
@@ -145,9 +130,7 @@ run_unattended() {
 # screen_text DRIVE: the text screen RUN.BAT read back, as 25 lines with
 # their trailing spaces removed (intro-capture --screen's form).
 screen_text() {
-    [ -f "$1/SCREEN.BIN" ] || return 1
-    od -An -v -tu1 -w2 "$1/SCREEN.BIN" | awk '{ printf "%c", ($1 < 32 ? 32 : $1) } NR % 80 == 0 { printf "\n" }' |
-        sed 's/ *$//'
+    [ -f "$1/SCREEN.BIN" ] && figures screen-text "$1/SCREEN.BIN"
 }
 
 # exit_code DRIVE: what RUN.BAT wrote, or "none".
@@ -159,27 +142,9 @@ exit_code() {
     fi
 }
 
-passed=0
-failed=0
-pass() {
-    echo "ok: $1"
-    passed=$((passed + 1))
-}
-fail() {
-    echo "FAILED: $1"
-    failed=$((failed + 1))
-}
-finish() {
-    echo "$passed passed, $failed failed"
-    [ "$failed" -eq 0 ]
-}
-
 # ---------------------------------------------------------------------------
 # DOSBox in a window of a private X server, for the checks that type keys
-# into it (xdotool) or take its picture.
-
-# shellcheck source=SCRIPTDIR/../harness.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../harness.sh"
+# into it (xdotool) or take its picture; they need Xvfb and xdotool.
 
 dosbox_pid=""
 dosbox_window=""
@@ -193,20 +158,18 @@ start_windowed() {
     write_config "$drive"
     if [ -z "$display" ]; then
         start_private_xvfb 1280x1024x24 "$work/xvfb.log" || return 1
-        cleanup_steps+=(stop_private_xvfb)
         # shellcheck disable=SC2016 # expanded at exit, when the step runs
-        cleanup_steps+=('[ -n "$dosbox_pid" ] && kill "$dosbox_pid" 2>/dev/null')
+        at_exit '[ -n "$dosbox_pid" ] && kill "$dosbox_pid" 2>/dev/null'
     fi
     for try in 1 2 3; do
         DISPLAY=$display SDL_AUDIODRIVER=dummy timeout -k 5 "$seconds" \
             dosbox -conf "$drive.conf" >"$drive.log" 2>&1 &
         dosbox_pid=$!
-        for _ in $(seq 100); do
+        dosbox_window_or_end() {
             dosbox_window=$(DISPLAY=$display xdotool search --onlyvisible --name DOSBox 2>/dev/null | head -1)
-            [ -n "$dosbox_window" ] && return 0
-            kill -0 "$dosbox_pid" 2>/dev/null || break
-            sleep 0.1
-        done
+            [ -n "$dosbox_window" ] || ended "$dosbox_pid"
+        }
+        wait_until 10 dosbox_window_or_end && [ -n "$dosbox_window" ] && return 0
         echo "DOSBox showed no window (try $try): $(tail -2 "$drive.log" | tr '\n' ' ')"
         kill "$dosbox_pid" 2>/dev/null
         wait "$dosbox_pid" 2>/dev/null
@@ -215,14 +178,8 @@ start_windowed() {
 }
 
 # The window's title names the running program: "Program: INTRO".
-wait_for_program() {
-    local name=$1 tenths=$((${2:-10} * 10))
-    for _ in $(seq "$tenths"); do
-        DISPLAY=$display xdotool getwindowname "$dosbox_window" 2>/dev/null | grep -q "Program: *$name" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+running() { window_title "$dosbox_window" | grep -q "Program: *$1"; }
+wait_for_program() { wait_until "${2:-10}" running "$1"; }
 
 # Keys typed into DOSBox's window, one after the other, each released
 # through the server (window_key says why).

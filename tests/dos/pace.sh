@@ -2,9 +2,6 @@
 # The show's pace on a DOSBox of a given speed, in emulated time: sourced
 # after dosbox.sh.
 
-# DOSBox's VGA refreshes mode 13h at 25.175 MHz / (800 x 449).
-refresh_hz=70.0863
-
 # run_at_pace NAME KEYS CYCLES FRAMES: CAPTURE.COM FRAMES KEYS on a DOSBox of
 # CYCLES a millisecond, in drive NAME; gives the drive's path, or fails.
 run_at_pace() {
@@ -18,11 +15,7 @@ run_at_pace() {
 
 # refreshes_lost DRIVE FRAMES: how many more refreshes than FRAMES - 1 the
 # passes took, from PACE.BIN.
-refreshes_lost() {
-    local ticks
-    ticks=$(od -An -tu4 "$1/PACE.BIN" | tr -d ' ')
-    awk -v t="$ticks" -v n="$2" -v hz="$refresh_hz" 'BEGIN { printf "%d\n", t * hz / 1193182 - (n - 1) + 0.5 }'
-}
+refreshes_lost() { figures pace-lost "$1/PACE.BIN" "$2"; }
 
 # lost_refreshes NAME KEYS CYCLES FRAMES: the two above in one; "none"
 # when the run failed.

@@ -7,22 +7,19 @@
 #
 # Usage: run_folder.sh DOS_RUN_FOLDER
 set -u
+# shellcheck source=SCRIPTDIR/../harness.sh
+source "$(dirname "$0")/../harness.sh"
 DOS_RUN=${1:?usage: $0 DOS_RUN_FOLDER}
-if [ ! -f "$DOS_RUN/INTRO.COM" ]; then
-    echo "skipped: the DOS build is missing (cmake --build build --target dos)"
-    exit 77
-fi
+[ -f "$DOS_RUN/INTRO.COM" ] || skip "the DOS build is missing (cmake --build build --target dos)"
 
-failed=0
 # expect WHAT COMMAND...: the check passes when the command does.
 expect() {
     local what=$1
     shift
     if "$@"; then
-        echo "ok: $what"
+        pass "$what"
     else
-        echo "FAILED: $what"
-        failed=1
+        fail "$what"
     fi
 }
 
@@ -37,17 +34,16 @@ done
 readme=$DOS_RUN/README.TXT
 lines=$(wc -l <"$readme")
 ended=$(grep -c $'\r$' "$readme")
-last=$(tail -c 2 "$readme" | od -An -tx1 | tr -d ' \n')
-ends_with_cr_lf() { [ "$lines" -gt 0 ] && [ "$ended" = "$lines" ] && [ "$last" = 0d0a ]; }
-expect "every one of README.TXT's $lines lines ends with CR LF ($ended do, the last two bytes $last)" ends_with_cr_lf
+ends_with_cr_lf() { [ "$lines" -gt 0 ] && [ "$ended" = "$lines" ] && tail -c 2 "$readme" | cmp -s - <(printf '\r\n'); }
+expect "every one of README.TXT's $lines lines ends with CR LF ($ended do), the last too" ends_with_cr_lf
 others=$(LC_ALL=C tr -d '\r\n -~' <"$readme" | wc -c)
 bare=$(sed 's/\r$//' "$readme" | grep -c $'\r')
 expect "README.TXT holds printable ASCII and line ends only ($others other bytes, $bare CRs within lines)" \
     [ "$others$bare" = 00 ]
-widest=$(sed 's/\r$//' "$readme" | awk '{ if (length > w) w = length } END { print w + 0 }')
+widest=$(sed 's/\r$//' "$readme" | wc -L)
 expect "README.TXT's lines fit DOS's 80 columns (the widest holds $widest)" [ "$widest" -le 79 ]
 expect "README.TXT says to type INTRO" grep -qx $'    INTRO\r' "$readme"
 for file in INTRO.COM CT-VOICE.DRV INTRO6.DAT MUSIC; do
     expect "README.TXT names $file" grep -q "^    $file " "$readme"
 done
-exit $failed
+finish "the DOS run folder"
