@@ -8,8 +8,9 @@
 // burst of frames: once it is more than 100 ms (seven refreshes) late, the
 // origin moves so that the wait ends now, and the show carries on from
 // where it stood. Shorter stalls are caught up, which keeps the show and
-// its sound in time with the page. While the page is hidden nothing is due
-// at all.
+// its sound in time with the page. Smooth, where every refresh is to be
+// shown, a wait a whole frame late moves the origin: a refresh caught up
+// would be one never shown. While the page is hidden nothing is due at all.
 #include <emscripten.h>
 
 #include <cmath>
@@ -31,6 +32,7 @@ constexpr int kHeldNapMilliseconds = 5;
 uint64_t clockNanoseconds = 0;
 double originMilliseconds = 0;
 bool originSet = false;
+uint64_t originClockStarts = 0;
 
 // The test hook's hand-run clock: kRunFreely, or the frame to run to.
 int64_t handRunTarget = web_pc::kRunFreely;
@@ -41,11 +43,19 @@ int64_t heldFrame = -1;
 void waitForPage(uint64_t nanoseconds)
 {
     const double target = static_cast<double>(nanoseconds) / kNanosecondsPerMillisecond;
-    if (!originSet) {
-        originSet = true;
-        originMilliseconds = web_pc::presentingOriginForDueNow(target);
-    }
     for (;;) {
+        // Smooth, nothing is due before the first animation frame: the
+        // clock starts at a frame, not between two.
+        if (web_pc::presentingAwaitsFirstFrame()) {
+            web_pc::pageWaitForAnimationFrame();
+            continue;
+        }
+        // Also while waiting: the clock may start afresh meanwhile.
+        if (!originSet || originClockStarts != web_pc::presentingClockStarts()) {
+            originSet = true;
+            originClockStarts = web_pc::presentingClockStarts();
+            originMilliseconds = web_pc::presentingOriginForDueNow(target);
+        }
         const double now = web_pc::presentingMilliseconds();
         if (web_pc::pageHidden()) {
             emscripten_sleep(kHiddenPageNapMilliseconds);
@@ -53,7 +63,8 @@ void waitForPage(uint64_t nanoseconds)
         }
         const double due = originMilliseconds + target;
         if (now >= due) {
-            if (now - due > kLongestCaughtUpLatenessMilliseconds) {
+            if (now - due >
+                web_pc::presentingLongestLateness(kLongestCaughtUpLatenessMilliseconds)) {
                 originMilliseconds = web_pc::presentingOriginForDueNow(target);
             }
             return;

@@ -37,6 +37,7 @@ constexpr double kLongestInterval = 100;
 constexpr double kFirstGuessMilliseconds = 1000.0 / 60;
 
 double lastFrameAt = -1;
+uint64_t clockStarts = 0;
 double lastInterval = kFirstGuessMilliseconds;
 
 // The measured clock: frames counted since it was set at anchorMilliseconds,
@@ -102,7 +103,11 @@ namespace web_pc {
 
 void presentingChoose(presenting_schedule::RateSetting setting)
 {
+    const bool wasSmooth = smooth();
     presenting_rate::choose(setting);
+    if (smooth() != wasSmooth) {
+        ++clockStarts;
+    }
     // The smooth clock starts afresh from the page's.
     anchorMilliseconds = pageMilliseconds();
     framesSinceAnchor = 0;
@@ -117,6 +122,9 @@ presenting_schedule::RateSetting presentingChoice()
 void animationFrame(double frameMilliseconds)
 {
     ++framesSinceAnchor;
+    if (lastFrameAt < 0 && smooth()) {
+        ++clockStarts;
+    }
     if (lastFrameAt >= 0 && frameMilliseconds - lastFrameAt <= kLongestInterval &&
         frameMilliseconds > lastFrameAt) {
         lastInterval = frameMilliseconds - lastFrameAt;
@@ -136,6 +144,11 @@ bool presentingByAnimationFrames()
     return smooth() && lastFrameAt >= 0;
 }
 
+bool presentingAwaitsFirstFrame()
+{
+    return smooth() && lastFrameAt < 0;
+}
+
 double presentingMilliseconds()
 {
     if (!presentingByAnimationFrames()) {
@@ -143,6 +156,16 @@ double presentingMilliseconds()
     }
     return frameStart() +
            static_cast<double>(presenting_schedule::seenAtHalfPeriods(0)) * framePeriod() / 2;
+}
+
+double presentingLongestLateness(double onThePagesClock)
+{
+    return presentingByAnimationFrames() ? framePeriod() : onThePagesClock;
+}
+
+uint64_t presentingClockStarts()
+{
+    return clockStarts;
 }
 
 double presentingOriginForDueNow(double target)

@@ -22,8 +22,10 @@ void animationFrame(double frameMilliseconds);
 // The clock the program's waits end by: the page's, or smooth, one frame
 // further at each animation frame from the first.
 double presentingMilliseconds();
-// True while that clock moves at animation frames.
+// True while that clock moves at animation frames; before the first one,
+// a smooth show awaits it.
 bool presentingByAnimationFrames();
+bool presentingAwaitsFirstFrame();
 // Where the program's clock must start for emulated time `target` (in ms)
 // to be due now, on the presenting clock. Smooth, it is due half a frame
 // period before this animation frame's time, not at it: at the screen's own
@@ -31,6 +33,14 @@ bool presentingByAnimationFrames();
 // nanosecond's rounding (a 60 Hz refresh lasts 16,666,667 ns, or
 // 16,666,666) cannot move it from one frame to the next.
 double presentingOriginForDueNow(double target);
+// The latest a wait may end and still be caught up, on the page's own clock
+// the given time; smooth, a frame period (half a frame is on time).
+double presentingLongestLateness(double onThePagesClock);
+// How often the presenting clock has started afresh: at the first animation
+// frame of a smooth show, and at each switch between the page's clock and
+// the smooth one. The program's clock sets its origin anew at its next
+// wait, so that the show goes on from where it stands, due at the frame.
+uint64_t presentingClockStarts();
 
 // ---------------------------------------------------------------------------
 // The clock (emulated_clock.cpp)

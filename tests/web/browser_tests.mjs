@@ -14,6 +14,7 @@ import { chromium } from 'playwright-core';
 
 import { animationFrameHz } from './animation_frames.mjs';
 import { readIndexedPng, readRgbPng, readWav, runCapture } from './capture_files.mjs';
+import { captureFrameHashes, firstSecond, recordShownFrames, shownFrameNumbers } from './shown_frames.mjs';
 
 const [siteFolder, runFolder, screenshotFolder] = process.argv.slice(2).map(p => path.resolve(p));
 if (!screenshotFolder) {
@@ -122,8 +123,9 @@ function asMirror(screen) {
 // ---------------------------------------------------------------------------
 // The page
 
-async function openPage(browser, query, folder = '') {
+async function openPage(browser, query, folder = '', beforeLoad = async () => {}) {
   const page = await browser.newPage({ viewport: { width: 960, height: 744 } });
+  await beforeLoad(page);
   const problems = [];
   page.on('console', message => {
     if (message.type() === 'error') problems.push('console error: ' + message.text());
@@ -506,6 +508,50 @@ async function tapsAndBreak(browser) {
 // The page's rate: ?rate=60 on this browser's animation frames, the
 // control below the canvas, and rates that are no rate.
 async function rates(browser) {
+  // A link a viewer opens: the answers in it, the show from the page's
+  // start, every animation frame's picture recorded from the first.
+  const kShownFrames = 240;
+  const firstSecondOf = async (rate, hashes) => {
+    const { page, problems } = await openPage(browser, '?keys=%5Cr%5Cr%5Cr' + (rate ? '&rate=' + rate : ''),
+                                              '', recordShownFrames);
+    await waitFor(page, () => window.shownFrames.filter(record => record.hash !== null).length > 90, null,
+                  'a second and a half of the show');
+    const records = await page.evaluate(() => window.shownFrames);
+    assert.deepEqual(problems, []);
+    await page.close();
+    const shown = firstSecond(shownFrameNumbers(records, hashes));
+    console.log(`      first second: ${shown.frames.join(',')}; ${shown.skipped} show frames never shown`);
+    return shown;
+  };
+  const rows = [
+    {
+      name: 'at ?rate=60 every animation frame of the first second shows the next refresh, intro-capture\'s frames in turn',
+      rate: '60',
+      judge: shown => {
+        assert.equal(shown.frames[0], 0, 'the show\'s first frame shown first');
+        shown.steps.forEach((step, i) => assert.equal(step, 1, `animation frame ${i + 1} steps by ${step}`));
+      },
+    },
+    {
+      name: 'at the default rate no two animation frames in a row of the first second pass a show frame over',
+      rate: '',
+      judge: shown => {
+        shown.steps.forEach((step, i) => {
+          assert.ok(step <= 2, `animation frame ${i + 1} steps by ${step}`);
+          assert.ok(i === 0 || step < 2 || shown.steps[i - 1] < 2, `animation frames ${i} and ${i + 1} both skip`);
+        });
+        // 70.086 refreshes a second on about 60 animation frames.
+        assert.ok(shown.skipped >= 8 && shown.skipped <= 12, `${shown.skipped} show frames never shown`);
+      },
+    },
+  ];
+  for (const row of rows) {
+    await check(row.name, async () => {
+      row.judge(await firstSecondOf(row.rate, captureFrameHashes(runFolder, '\\r\\r\\r', kShownFrames,
+                                                                row.rate || 'vga')));
+    });
+  }
+
   let frameHz = 0;
   await check('?rate=60 paints one emulated refresh per animation frame', async () => {
     const { page, problems } = await openPage(browser, '?test=1&rate=60&keys=%5Cr%5Cr%5Cr');

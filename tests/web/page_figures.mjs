@@ -1,19 +1,25 @@
 // The page's figures for docs/performance.md, measured in headless Chromium
 // (not a test: run it by hand after building the page):
 //
-//   node page_figures.mjs SITE_FOLDER
+//   node page_figures.mjs SITE_FOLDER [CAPTURE_RUN_FOLDER]
 //
 // the site's size, the time from navigation to the first picture on the
 // canvas and to the show's first frame (?keys=n: the silent show at once),
 // and the share of one processor that the page's renderer process takes
-// while the show runs, over 10 s, silent and with sound.
+// while the show runs, over 10 s, silent and with sound. With intro-capture's
+// run folder, also the show frames never shown in the first second from a
+// link with the answers in it, at the default rate and at ?rate=60, over
+// five page loads each.
 import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
+import { captureFrameHashes, firstSecond, recordShownFrames, shownFrameNumbers } from './shown_frames.mjs';
+
 const siteFolder = path.resolve(process.argv[2] || '');
+const runFolder = process.argv[3] ? path.resolve(process.argv[3]) : null;
 const kMeasuredSeconds = 10;
 const contentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
@@ -89,5 +95,26 @@ for (const run of [{ name: 'silent show (?keys=n)', query: '?keys=n', click: fal
               `renderer ${(share * 100).toFixed(1)} % of one processor`);
   await browser.close();
   await browserServer.close();
+}
+
+if (runFolder) {
+  const browser = await chromium.launch({ executablePath, args, headless: true });
+  for (const rate of ['vga', '60']) {
+    const hashes = captureFrameHashes(runFolder, '\\r\\r\\r', 240, rate);
+    const figures = [];
+    for (let load = 0; load < 5; ++load) {
+      const page = await browser.newPage({ viewport: { width: 960, height: 744 } });
+      await recordShownFrames(page);
+      await page.goto(baseUrl + '/index.html?keys=%5Cr%5Cr%5Cr' + (rate === 'vga' ? '' : '&rate=' + rate));
+      await page.waitForFunction(() => window.shownFrames.filter(record => record.hash !== null).length > 90,
+                                 null, { timeout: 20000 });
+      const shown = firstSecond(shownFrameNumbers(await page.evaluate(() => window.shownFrames), hashes));
+      const unmoved = shown.steps.filter(step => step === 0).length;
+      figures.push(`${shown.skipped} never shown, ${unmoved} shown twice`);
+      await page.close();
+    }
+    console.log(`first second at ${rate === 'vga' ? 'the default rate' : '?rate=' + rate}: ${figures.join('; ')}`);
+  }
+  await browser.close();
 }
 server.close();

@@ -23,10 +23,12 @@ std::string rateLine;
 bool rateSmooth = false;
 
 // The program on the page: it waits for each refresh in turn, the first
-// wait setting its clock's origin as emulated_clock.cpp does, each refresh
+// wait (and the first after the clock starts afresh) setting its clock's
+// origin as emulated_clock.cpp does, each refresh
 // lasting as the owner's emulated rate says when it begins.
 struct Program {
     bool started = false;
+    uint64_t clockStarts = 0;
     double origin = 0;
     double due = 0;
 
@@ -34,9 +36,10 @@ struct Program {
     int refreshesEnded()
     {
         const double now = web_pc::presentingMilliseconds();
-        if (!started) {
+        if (!started || clockStarts != web_pc::presentingClockStarts()) {
             started = true;
-            origin = web_pc::presentingOriginForDueNow(0);
+            clockStarts = web_pc::presentingClockStarts();
+            origin = web_pc::presentingOriginForDueNow(due);
         }
         int ended = 0;
         while (origin + due <= now) {
