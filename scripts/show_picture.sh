@@ -12,5 +12,5 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$1/intro-capture" --data "$1" --keys '\r\r\r' --frames 180 --snap 180 --scale 2 \
-    --png "$work/frames" >/dev/null
+    --png "$work/frames" >/dev/null 2>"$work/log" || { cat "$work/log" >&2; exit 1; }
 cp "$work/frames/frame-000180.png" "$2"
