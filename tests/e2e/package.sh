@@ -8,46 +8,21 @@
 #
 # Usage: package.sh RUN_FOLDER   (the build's run folder; the build is its parent)
 set -u
-
-if [ $# -ne 1 ] || [ ! -x "$1/intro" ]; then
-    echo "usage: $0 RUN_FOLDER (with the intro built in it)" >&2
-    exit 2
-fi
-run=$(cd "$1" && pwd)
+# shellcheck source=SCRIPTDIR/../harness.sh
+source "$(dirname "$0")/../harness.sh"
+run_folder_with "${1:-}" intro intro-capture
+run=$run_folder
 build=$(dirname "$run")
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-pass() { echo "ok - $1"; }
-fail() {
-    echo "FAIL - $1: $2"
-    failures=$((failures + 1))
-}
-finish() {
-    if [ "$failures" -ne 0 ]; then
-        echo "$failures case(s) failed"
-        exit 1
-    fi
-    echo "all cases passed"
-    exit 0
-}
+need cpack dpkg-deb dpkg-shlibdeps lintian
+make_work
 
 version=$("$run/intro" --version | cut -d' ' -f2)
 deb="$work/vorkelund-intro_${version}_amd64.deb"
 name="the package target writes vorkelund-intro_${version}_amd64.deb"
 if ! (cd "$build" && cpack --config CPackConfig.cmake -B "$work" >"$work/cpack.log" 2>&1); then
-    fail "$name" "$(tail -3 "$work/cpack.log" | tr '\n' '|')"
-    finish
+    give_up "$name: $(tail -3 "$work/cpack.log" | tr '\n' '|')"
 elif [ ! -s "$deb" ]; then
-    fail "$name" "it wrote: $(cd "$work" && ls -- *.deb 2>/dev/null)"
-    finish
+    give_up "$name: it wrote: $(cd "$work" && ls -- *.deb 2>/dev/null)"
 fi
 pass "$name"
 
@@ -66,7 +41,7 @@ for file in /usr/games/vorkelund-intro /usr/games/vorkelund-intro-capture \
 done
 outside=$(grep -v -e '^/usr/' -e '^/$' "$work/contents" | tr '\n' ' ')
 if [ -n "$missing" ] || [ -n "$outside" ]; then
-    fail "$name" "missing:${missing:- none}; outside /usr: ${outside:-none}"
+    fail "$name: missing:${missing:- none}; outside /usr: ${outside:-none}"
 else
     pass "$name"
 fi
@@ -84,14 +59,14 @@ for library in libsdl2-2.0-0 libpng16-16 libx11-6 libavcodec libstdc++6 libc6; d
     field Depends | grep -qF "$library" || wrong+=" no $library in Depends"
 done
 if [ -n "$wrong" ]; then
-    fail "$name" "$wrong"
+    fail "$name: $wrong"
 else
     pass "$name"
 fi
 
 name="lintian reports no error"
 if ! lintian "$deb" >"$work/lintian.log" 2>&1 || grep -q '^E:' "$work/lintian.log"; then
-    fail "$name" "$(grep -v 'not recommended' "$work/lintian.log" | head -5 | tr '\n' '|')"
+    fail "$name: $(grep -v 'not recommended' "$work/lintian.log" | head -5 | tr '\n' '|')"
 else
     pass "$name"
 fi
@@ -105,15 +80,15 @@ studio="$work/studio"
 mkdir -p "$studio"
 if ! version_line=$(cd "$studio" && "$root/usr/games/vorkelund-intro" --version 2>&1) ||
     [ "$version_line" != "$("$run/intro" --version)" ]; then
-    fail "$name" "vorkelund-intro --version: $version_line"
+    fail "$name: vorkelund-intro --version: $version_line"
 elif ! (cd "$studio" && "$root/usr/games/vorkelund-intro-capture" --keys n --frames 10 --snap 10 \
     --png shots >"$work/capture.out" 2>&1); then
-    fail "$name" "vorkelund-intro-capture: $(tail -3 "$work/capture.out" | tr '\n' '|')"
+    fail "$name: vorkelund-intro-capture: $(tail -3 "$work/capture.out" | tr '\n' '|')"
 elif ! (cd "$run" && ./intro-capture --keys n --frames 10 --snap 10 --png "$work/reference" \
     >/dev/null 2>&1) || ! cmp -s "$work/reference/frame-000010.png" "$studio/shots/frame-000010.png"; then
-    fail "$name" "its frame 10 is not the run folder's intro-capture's"
+    fail "$name: its frame 10 is not the run folder's intro-capture's"
 elif ! grep -qxF 'Exec="/usr/games/vorkelund-intro"' "$root/usr/share/applications/vorkelund-intro.desktop"; then
-    fail "$name" "the desktop entry: $(grep Exec= "$root/usr/share/applications/vorkelund-intro.desktop")"
+    fail "$name: the desktop entry: $(grep Exec= "$root/usr/share/applications/vorkelund-intro.desktop")"
 else
     pass "$name"
 fi

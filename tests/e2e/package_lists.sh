@@ -8,24 +8,11 @@
 #
 # Usage: package_lists.sh [RUN_FOLDER]   (the lists are the source's own)
 set -u
+# shellcheck source=SCRIPTDIR/../harness.sh
+source "$(dirname "$0")/../harness.sh"
 source_folder=$(cd "$(dirname "$0")/../.." && pwd)
-
-failures=0
-pass() { echo "ok - $1"; }
-fail() {
-    echo "FAIL - $1: $2"
-    failures=$((failures + 1))
-}
-
-for tool in dpkg-query apt-get; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+need dpkg-query apt-get
+make_work
 chmod 755 "$work"
 
 # The lists of the source, and one that names a package no one has.
@@ -60,15 +47,15 @@ for list in build dos web test; do
     if "$source_folder/deps/install.sh" --dry-run "$list" >"$work/dry.log" 2>&1; then
         pass "$name"
     else
-        fail "$name" "$(grep -m 3 '^E:' "$work/dry.log" | tr '\n' '|')"
+        fail "$name: $(grep -m 3 '^E:' "$work/dry.log" | tr '\n' '|')"
     fi
 done
 
 name="a dry run fails on a name that does not resolve"
 if "$work/deps/install.sh" --dry-run missing >"$work/dry.log" 2>&1; then
-    fail "$name" "it passed"
+    fail "$name: it passed"
 elif ! grep -qF "$absent" "$work/dry.log"; then
-    fail "$name" "$(head -3 "$work/dry.log" | tr '\n' '|')"
+    fail "$name: $(head -3 "$work/dry.log" | tr '\n' '|')"
 else
     pass "$name"
 fi
@@ -77,11 +64,11 @@ fi
 # run is rightly refused, as the next case shows.
 name="as a user without sudo, every package there: exit 0 and a line that says so"
 if [ "$("$source_folder/deps/install.sh" --dry-run build dos web test 2>&1 | grep -c '^Inst ')" -ne 0 ]; then
-    skipped_case="$name: this machine lacks some of the packages"
+    leave_out "$name: this machine lacks some of the packages"
 else
     code=$(as_user build dos web test)
     if [ "$code" -ne 0 ] || ! grep -qxF "deps/install.sh: every package of build dos web test is installed" "$work/out"; then
-        fail "$name" "exit $code: $(tr '\n' '|' <"$work/out")"
+        fail "$name: exit $code: $(tr '\n' '|' <"$work/out")"
     else
         pass "$name"
     fi
@@ -90,12 +77,12 @@ fi
 name="as a user without sudo, one package missing: its name, the command for root, exit non-zero, nothing installed"
 code=$(as_user missing)
 if [ "$code" -eq 0 ]; then
-    fail "$name" "exit 0: $(tr '\n' '|' <"$work/out")"
+    fail "$name: exit 0: $(tr '\n' '|' <"$work/out")"
 elif ! grep -qxF "deps/install.sh: not installed: $absent" "$work/out" ||
     ! grep -qF "as root, run: apt-get install $absent" "$work/out"; then
-    fail "$name" "exit $code: $(tr '\n' '|' <"$work/out")"
+    fail "$name: exit $code: $(tr '\n' '|' <"$work/out")"
 elif dpkg-query -W "$absent" >/dev/null 2>&1; then
-    fail "$name" "$absent is known to dpkg now"
+    fail "$name: $absent is known to dpkg now"
 else
     pass "$name"
 fi
@@ -103,17 +90,9 @@ fi
 name="an unknown list is refused with the usage, 64"
 code=$(as_user build nonesuch)
 if [ "$code" -ne 64 ] || ! grep -qF "no package list 'nonesuch'" "$work/out"; then
-    fail "$name" "exit $code: $(tr '\n' '|' <"$work/out")"
+    fail "$name: exit $code: $(tr '\n' '|' <"$work/out")"
 else
     pass "$name"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures case(s) failed"
-    exit 1
-fi
-if [ -n "${skipped_case:-}" ]; then
-    echo "skip - $skipped_case"
-    exit 77
-fi
-echo "all cases passed"
+finish
