@@ -295,7 +295,8 @@ std::string usageText()
                        "73 when an output cannot be written, 128+n when stopped by signal n.\n"
                        "An existing file is replaced only once every output is whole, and\n"
                        "kept when any fails; a FILE of - is standard output, a device or a\n"
-                       "FIFO is written into as the show runs.\n\n";
+                       "FIFO is written into as the show runs. A capture ends with a line\n"
+                       "on standard error for each file it wrote, its path and what it holds.\n\n";
     for (const Option& option : kOptions) {
         text += "  ";
         text += option.name;
