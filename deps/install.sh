@@ -26,8 +26,12 @@ if [ "$#" -eq 0 ]; then
     exit 64
 fi
 
-# The packages of a list and of the lists it includes, one a line.
+# The packages of a list and of the lists it includes, one a line; a list
+# already read is not read again.
+read_lists=" "
 read_list() {
+    case "$read_lists" in *" $1 "*) return 0 ;; esac
+    read_lists="$read_lists$1 "
     if [ ! -f "$1.txt" ]; then
         echo "deps/install.sh: no package list '$1'" >&2
         echo "$usage" >&2

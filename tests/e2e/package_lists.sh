@@ -18,7 +18,8 @@ chmod 755 "$work"
 # The lists of the source, and one that names a package no one has.
 cp -r "$source_folder/deps" "$work/deps"
 absent=vorkelund-intro-no-such-package
-printf '%s\n' "include build" "$absent" >"$work/deps/missing.txt"
+# It includes itself too, which is read once.
+printf '%s\n' "include build" "$absent" "include missing" >"$work/deps/missing.txt"
 chmod -R a+rX "$work/deps"
 
 # Every program of the machine's but sudo.
