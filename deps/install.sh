@@ -2,7 +2,7 @@
 # Installs the Debian packages that the named lists hold, as root or through
 # sudo, fetching the package lists first on a fresh machine. Each list is for
 # one purpose:
-#   build  the window and intro-capture
+#   build  the window, intro-capture and the Debian package
 #   dos    building INTRO.COM and running it in DOSBox (with build)
 #   web    building the page and serving it
 #   windows  cross-building intro.exe and running it under Wine
