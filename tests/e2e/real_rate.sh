@@ -10,7 +10,8 @@
 # doubled. The title says the rate at the start, and the terminal once.
 # Paused after 300 refreshes, the window's screenshot is intro-capture's
 # frame of the show after as many.
-# Wrong rates end with 64 before anything starts.
+# Wrong rates end with 64 before anything starts; --help says that Xvfb
+# reports no rate.
 #
 # Usage: real_rate.sh RUN_FOLDER   (the folder with intro and its data files)
 set -u
@@ -34,6 +35,13 @@ for rate in 0 -60 NaN 1000 fast 23 60.0001 ""; do
 done
 
 start_x_session 1280x1024x24
+
+# Xvfb's mode reports no rate: --help says so, and what `display` takes it
+# for, and names no rate of the display's.
+DISPLAY=$display "$run_folder/intro" --help >"$work/help" 2>/dev/null ||
+    fail "--help exits non-zero on Xvfb"
+grep -qx "This display reports no rate: --rate display takes it for 60 Hz and shows the show at 60 Hz, 86% speed." \
+    "$work/help" || fail "--help on Xvfb does not say the display reports no rate: $(tail -1 "$work/help")"
 
 show="$work/show"
 mkdir -p "$show"
