@@ -46,13 +46,18 @@ void Measure::restart(Rate reported)
     anySeen_ = false;
 }
 
-bool Measure::guess()
+uint64_t Measure::medianInterval() const
 {
-    nextGuessAt_ *= 2;
     uint64_t sorted[kMostIntervals];
     std::copy(intervals_, intervals_ + count_, sorted);
     std::nth_element(sorted, sorted + count_ / 2, sorted + count_);
-    const uint64_t median = sorted[count_ / 2];
+    return sorted[count_ / 2];
+}
+
+bool Measure::guess()
+{
+    nextGuessAt_ *= 2;
+    const uint64_t median = medianInterval();
     if (median == 0) {
         return false;
     }
@@ -92,10 +97,7 @@ bool Measure::refreshSeen(uint64_t nanoseconds)
 
 bool Measure::measureWindow()
 {
-    uint64_t sorted[kMostIntervals];
-    std::copy(intervals_, intervals_ + count_, sorted);
-    std::nth_element(sorted, sorted + count_ / 2, sorted + count_);
-    const uint64_t median = sorted[count_ / 2];
+    const uint64_t median = medianInterval();
     if (median == 0) {
         return false;
     }

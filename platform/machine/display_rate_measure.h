@@ -51,6 +51,7 @@ class Measure {
   private:
     static constexpr size_t kMostIntervals = 256;
 
+    uint64_t medianInterval() const;
     bool measureWindow();
     bool guess();
 
