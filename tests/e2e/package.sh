@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package, as the build's package target makes it (CPack, here
 # into a folder of the check's own): its name, every file under /usr, the
-# fields Debian asks for with the libraries dpkg-shlibdeps found, lintian
+# fields Debian asks for with the libraries dpkg-shlibdeps found, apt able
+# to install it (a dry run), lintian
 # without an error, and the files unpacked into a folder of the check's own
 # (never installed into this machine) giving a program and a recorder that
 # run from anywhere.
@@ -13,7 +14,7 @@ source "$(dirname "$0")/../harness.sh"
 run_folder_with "${1:-}" intro intro-capture
 run=$run_folder
 build=$(dirname "$run")
-need cpack dpkg-deb dpkg-shlibdeps lintian
+need cpack dpkg-deb dpkg-shlibdeps lintian apt-get
 make_work
 
 version=$("$run/intro" --version | cut -d' ' -f2)
@@ -60,6 +61,16 @@ for library in libsdl2-2.0-0 libpng16-16 libx11-6 libavcodec libstdc++6 libc6; d
 done
 if [ -n "$wrong" ]; then
     fail "$name: $wrong"
+else
+    pass "$name"
+fi
+
+# apt's dry run: every dependency resolves on this Debian, and nothing is
+# installed.
+name="apt would install the package with its dependencies"
+if ! apt-get install --simulate "$deb" >"$work/apt.log" 2>&1 ||
+    ! grep -q '^Inst vorkelund-intro ' "$work/apt.log"; then
+    fail "$name: $(grep -v '^\(Inst\|Conf\) ' "$work/apt.log" | tail -3 | tr '\n' '|')"
 else
     pass "$name"
 fi
