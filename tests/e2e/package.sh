@@ -2,10 +2,9 @@
 # The Debian package, as the build's package target makes it (CPack, here
 # into a folder of the check's own): its name, every file under /usr, the
 # fields Debian asks for with the libraries dpkg-shlibdeps found, apt able
-# to install it (a dry run), lintian
-# without an error, and the files unpacked into a folder of the check's own
-# (never installed into this machine) giving a program and a recorder that
-# run from anywhere.
+# to install it (a dry run), lintian without an error, and the files
+# unpacked into a folder of the check's own (never installed into this
+# machine) giving a program and a recorder that run from anywhere.
 #
 # Usage: package.sh RUN_FOLDER   (the build's run folder; the build is its parent)
 set -u
