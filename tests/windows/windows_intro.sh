@@ -8,7 +8,8 @@
 # Usage: windows_intro.sh RUN_FOLDER WINDOWS_RUN_FOLDER TOOLS_FOLDER
 #   RUN_FOLDER          the host build's run/, with intro-capture
 #   WINDOWS_RUN_FOLDER  the Windows build's run/, with intro.exe
-#   TOOLS_FOLDER        where window_frame_match was built
+#   TOOLS_FOLDER        where window_frame_match (and voice_match, which
+#                       the DOS checks build, for the sound) were built
 set -u
 
 if [ $# -ne 3 ] || [ ! -x "$1/intro-capture" ] || [ ! -f "$2/intro.exe" ]; then
@@ -18,6 +19,7 @@ fi
 run_folder=$(cd "$1" && pwd)
 windows_folder=$(cd "$2" && pwd)
 match=$3/window_frame_match
+voice_match=$3/voice_match
 # shellcheck source=SCRIPTDIR/../harness.sh
 source "$(dirname "$0")/../harness.sh"
 
@@ -250,8 +252,55 @@ case_package() {
     fi
 }
 
+# The music as Wine's audio driver plays it: ALSA's default device is a
+# file of what it is given, at 44.1 kHz mono, and the blocks in it are held
+# against intro-capture's WAV one by one (voice_match, as the DOS sound
+# check does). Without an audio driver the show runs, says so, and ends 0.
+case_sound() {
+    local name="sound without an audio device"
+    fresh_show
+    run_plain --keys '\r\r\rq'
+    if [ "$code" != 0 ] || ! grep -qF "intro: the music will go unheard: no audio output (waveOut error" "$work/err" ||
+        ! grep -qF "intro: the music went unheard" "$work/err"; then
+        fail "$name" "exit $code: $(head -c 300 "$work/err")"
+    else
+        pass "$name: the show runs, says so twice, and ends with 0"
+    fi
+
+    name="the music through Wine's audio driver"
+    if [ ! -x "$voice_match" ] || ! command -v sox >/dev/null; then
+        leave_out "$name: it needs sox and voice_match (the DOS checks' build)"
+        return
+    fi
+    mkdir -p "$work/alsa"
+    cat >"$work/alsa/.asoundrc" <<ALSA
+pcm.!default {
+    type plug
+    slave { pcm "heard" format S16_LE rate 44100 channels 1 }
+}
+pcm.heard { type file slave.pcm "null" file "$work/heard.raw" format "raw" }
+ALSA
+    (cd "$run_folder" && ./intro-capture --keys '\r\r\r' --frames 1000 --wav "$work/ours.wav" >/dev/null)
+    sox "$work/ours.wav" -t raw -e signed -b 16 -c 1 "$work/ours.raw"
+    fresh_show
+    (cd "$work/show" && HOME=$work/alsa WINEDLLOVERRIDES="winepulse.drv=d" "$wine" ./intro.exe \
+        --keys '\r\r\r' </dev/null >"$work/out" 2>"$work/err") &
+    local intro=$!
+    window_id >/dev/null
+    sleep 12
+    xdotool key q
+    wait_exit "$intro"
+    if "$voice_match" 10 "$work/ours.raw" "$(sox --i -r "$work/ours.wav")" "$work/heard.raw" 44100 \
+        >"$work/match" 2>&1; then
+        pass "$name: $(tail -1 "$work/match")"
+    else
+        fail "$name" "$(tail -4 "$work/match")"
+    fi
+}
+
 case_exit_codes
 case_package
+case_sound
 case_paused_frame
 case_console
 case_pacing
