@@ -58,8 +58,8 @@ double measuredPeriod()
     return 1000.0 * static_cast<double>(rate.seconds) / static_cast<double>(rate.refreshes);
 }
 
-// The start of the latest animation frame on the smooth clock, and half a
-// frame.
+// The start of the latest animation frame on the smooth clock, and how long
+// a frame lasts.
 double frameStart()
 {
     return measured
