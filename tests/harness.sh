@@ -1,4 +1,4 @@
-# shellcheck shell=bash disable=SC2154 # socket and session: the sourcing script's
+# shellcheck shell=bash disable=SC2154,SC2034 # socket and session are the sourcing script's; what this sets is its
 # What every whole-run check and benchmark shares: its verdicts (a failure
 # counted, a case left out, the whole script skipped for want of a tool),
 # its work folder and what ends with it, waiting for something to come, and
@@ -270,8 +270,8 @@ window_key() {
 
 # The window's title, and a wait (5 s at most) for it to read one.
 window_title() { DISPLAY=$display xdotool getwindowname "$1" 2>/dev/null; }
-titled() { [ "$(window_title "$1")" = "$2" ]; }
-wait_for_title() { wait_until 5 titled "$1" "$2"; }
+window_titled() { [ "$(window_title "$1")" = "$2" ]; }
+wait_for_title() { wait_until 5 window_titled "$1" "$2"; }
 
 # The window's size as WIDTHxHEIGHT, and a wait (3 s at most) for it to
 # reach one.
@@ -279,8 +279,8 @@ window_size() {
     DISPLAY=$display xdotool getwindowgeometry --shell "$1" 2>/dev/null |
         awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w "x" h }'
 }
-sized() { [ "$(window_size "$1")" = "$2" ]; }
-wait_for_size() { wait_until 3 sized "$1" "$2"; }
+window_sized() { [ "$(window_size "$1")" = "$2" ]; }
+wait_for_size() { wait_until 3 window_sized "$1" "$2"; }
 
 # Whether any pixel of the window's picture is lit.
 window_lit() {

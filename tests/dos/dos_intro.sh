@@ -23,7 +23,7 @@ fi
 if ! wait_for_program INTRO 20; then
     fail "INTRO.COM did not start: $(tail -3 "$drive.log" | tr '\n' ' ')"
 fi
-screenshot "$shots/dialogue.png"
+dosbox_screenshot "$shots/dialogue.png"
 dosbox_keys n
 # The logo and the frame are in colour from the first frame on; a loaded
 # machine may take a while to get there, so the picture is taken again until
@@ -32,12 +32,12 @@ dosbox_keys n
 colours=0
 for _ in $(seq 40); do
     sleep 0.5
-    screenshot "$shots/show.png"
+    dosbox_screenshot "$shots/show.png"
     colours=$(convert "$shots/show.png" -format %k info:)
     [ "$colours" -ge 64 ] && break
 done
 sleep 3
-screenshot "$shots/show.png"
+dosbox_screenshot "$shots/show.png"
 colours=$(convert "$shots/show.png" -format %k info:)
 if [ "$colours" -ge 64 ]; then
     pass "the show is on the screen: $colours colours in dos-screenshots/show.png"

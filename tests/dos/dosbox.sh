@@ -178,8 +178,8 @@ start_windowed() {
 }
 
 # The window's title names the running program: "Program: INTRO".
-running() { window_title "$dosbox_window" | grep -q "Program: *$1"; }
-wait_for_program() { wait_until "${2:-10}" running "$1"; }
+dosbox_running() { window_title "$dosbox_window" | grep -q "Program: *$1"; }
+wait_for_program() { wait_until "${2:-10}" dosbox_running "$1"; }
 
 # Keys typed into DOSBox's window, one after the other, each released
 # through the server (window_key says why).
@@ -193,7 +193,7 @@ dosbox_keys() {
 
 # A window that closes while it is being read can leave import waiting on
 # the server for good, so it has a few seconds.
-screenshot() {
+dosbox_screenshot() {
     DISPLAY=$display timeout -k 2 10 import -window "$dosbox_window" "$1"
 }
 
