@@ -79,7 +79,7 @@ done
 # The recorder's page is written from its --help: every option there.
 capture_page="$work/vorkelund-intro-capture.6"
 gzip -dc "$prefix/share/man/man6/vorkelund-intro-capture.6.gz" >"$capture_page"
-for option in $("$1/intro-capture" --help | sed -n 's/^  --\([a-z-]*\).*/\1/p'); do
+for option in $("$capture" --help | sed -n 's/^  --\([a-z-]*\).*/\1/p'); do
     grep -qF -- "\-\-${option//-/\\-}" "$capture_page" || absent+=" --$option(the recorder's)"
 done
 if [ -n "$absent" ]; then

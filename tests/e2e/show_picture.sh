@@ -8,6 +8,7 @@ set -u
 # shellcheck source=SCRIPTDIR/../harness.sh
 source "$(dirname "$0")/../harness.sh"
 run_folder_with "${1:-}" intro-capture
+need "$figures_tool"
 source_folder=$(cd "$(dirname "$0")/../.." && pwd)
 make_work
 
@@ -17,7 +18,5 @@ grep -qF '](docs/show.png)' "$source_folder/README.md" || fail "the README does 
 cmp -s "$work/show.png" "$source_folder/docs/show.png" ||
     fail "docs/show.png is not what intro-capture makes now;" \
         "make it anew with: scripts/show_picture.sh build/run docs/show.png"
-# 640x480 in the PNG's own header, bytes 16 to 23.
-[ "$(od -An -tx1 -j16 -N8 "$work/show.png" | tr -d ' \n')" = 00000280000001e0 ] ||
-    fail "the picture is not 640x480"
+[ "$(figures png-size "$work/show.png")" = 640x480 ] || fail "the picture is not 640x480"
 finish "the README's picture"

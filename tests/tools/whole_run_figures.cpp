@@ -516,6 +516,23 @@ int frameTimes(char** arguments)
     return 0;
 }
 
+// png-size FILE: a PNG's size as WIDTHxHEIGHT, from its header.
+int pngSize(char** arguments)
+{
+    const auto bytes = bytesOf(arguments[0]);
+    if (bytes.size() < 24 || std::memcmp(bytes.data() + 1, "PNG", 3) != 0 ||
+        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+        std::fprintf(stderr, "whole_run_figures: %s is not a PNG file\n", arguments[0]);
+        return 1;
+    }
+    const auto big32 = [&](size_t at) {
+        return static_cast<uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
+               bytes[at + 3];
+    };
+    std::printf("%ux%u\n", big32(16), big32(20));
+    return 0;
+}
+
 // first-sound FILE: the first sample that is not silent (exactly 0) in raw
 // mono 16-bit little-endian samples, counted from 0; a failure if none is.
 int firstSound(char** arguments)
@@ -599,6 +616,7 @@ constexpr Command kCommands[] = {
     {"refresh-tick", 2, 2, refreshTick},
     {"refresh-of-tick", 2, 2, refreshOfTick},
     {"frame-times", 2, 2, frameTimes},
+    {"png-size", 1, 1, pngSize},
     {"first-sound", 1, 1, firstSound},
     {"above", 2, 2, above},
     {"near", 3, 3, near},
