@@ -53,11 +53,17 @@ struct Dib {
 };
 Dib dib{};
 uint8_t dibPixels[320 * 200];
+uint8_t dibColours[256][3];
+bool anyFrameShown = false;
+constexpr UINT_PTR kNoticeTimer = 2;
+constexpr UINT kNoticeMilliseconds = 2000;
 
 void takeFrame()
 {
     const std::lock_guard<std::mutex> lock(frameLock);
     std::memcpy(dibPixels, published.pixels, sizeof dibPixels);
+    std::memcpy(dibColours, published.colours, sizeof dibColours);
+    anyFrameShown = true;
     for (int i = 0; i < 256; ++i) {
         dib.colours[i] = RGBQUAD{pictures::eightBitsOfSixBits(published.colours[i][2]),
                                  pictures::eightBitsOfSixBits(published.colours[i][1]),
@@ -129,6 +135,14 @@ void keyDown(WPARAM virtualKey, LPARAM details)
         toggleFullScreen();
         break;
     case windows_pc::KeyAction::screenshot:
+        if (anyFrameShown) {
+            const int number = windows_pc::screenshotSave(dibPixels, dibColours);
+            if (number != 0) {
+                const std::string title = windows_pc::screenshotTitle(number);
+                SetWindowTextA(window, title.c_str());
+                SetTimer(window, kNoticeTimer, kNoticeMilliseconds, nullptr);
+            }
+        }
         break;
     default:
         windows_pc::keyPressed(meaning);
@@ -163,6 +177,7 @@ LRESULT CALLBACK windowEvent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         }
         return 0;
     case kExitMessage:
+        windows_pc::screenshotsReport();
         std::fflush(nullptr);
         ExitProcess(static_cast<UINT>(wParam));
     case WM_KEYDOWN:
@@ -199,6 +214,10 @@ LRESULT CALLBACK windowEvent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         }
         break;
     case WM_TIMER:
+        if (wParam == kNoticeTimer) {
+            KillTimer(hwnd, kNoticeTimer);
+            SetWindowTextW(hwnd, kTitle);
+        }
         if (wParam == kPointerTimer) {
             KillTimer(hwnd, kPointerTimer);
             pointerShown = false;
@@ -236,6 +255,7 @@ namespace windows_pc {
 bool windowOpen(const desktop::PcOptions& options)
 {
     shape = options.squarePixels ? desktop::kSquarePixelShape : desktop::kMonitorShape;
+    screenshotsOpen(options);
     dib.header.biSize = sizeof dib.header;
     dib.header.biWidth = 320;
     dib.header.biHeight = -200; // top-down, as the VGA scans

@@ -40,7 +40,7 @@ set_target_properties(intro PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${INTRO_RUN_DIR}
 # The parts and the PC call each other, so the linker reads them as a group.
 target_link_libraries(intro PRIVATE
     "$<LINK_GROUP:RESCAN,intro_parts,platform_windows,platform_desktop,platform_pictures,platform_machine>"
-    gdi32 winmm dwmapi)
+    gdi32 winmm dwmapi windowscodecs ole32 shell32 uuid)
 # No DLL beyond Windows' own: the C and C++ runtimes and the threads are
 # linked in.
 target_link_options(intro PRIVATE -static -static-libgcc -static-libstdc++)

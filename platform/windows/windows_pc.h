@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/desktop/pc_options.h"
 #include "platform/windows/windows_keys.h"
@@ -33,6 +34,16 @@ void windowPublishFrame(const uint8_t* pixels, const uint8_t (*colours)[3]);
 // Tells the presenting rate the display's, from the compositor's timing or
 // the monitor's mode, or that neither tells it.
 void windowReportDisplayRate();
+
+// ---------------------------------------------------------------------------
+// Screenshots (screenshot.cpp): on the window's thread.
+
+void screenshotsOpen(const desktop::PcOptions& options);
+// The number of the files saved, or 0 when none could be.
+int screenshotSave(const uint8_t* pixels, const uint8_t (*colours)[3]);
+std::string screenshotTitle(int number);
+// The line at the end that names what was saved, if anything was.
+void screenshotsReport();
 
 // ---------------------------------------------------------------------------
 // Keys (key_queue.cpp): from the window's thread and the console's input,

@@ -23,7 +23,7 @@ voice_match=$3/voice_match
 # shellcheck source=SCRIPTDIR/../harness.sh
 source "$(dirname "$0")/../harness.sh"
 
-need tmux import unzip
+need tmux import identify unzip ffmpeg
 # Wine's 64-bit loader is not on the PATH.
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || skip "wine64 is not installed"
@@ -119,6 +119,25 @@ case_paused_frame() {
             pass "$name at $size: $frame of intro-capture's at every source pixel's centre"
         fi
     done
+    # F12 saves the paused frame in the current folder: its colour indices
+    # are intro-capture's, and the 4:3 one is 1600x1200.
+    name="F12 in the window"
+    xdotool key F12
+    if ! wait_until 10 test -s "$work/show/intro-0001-4x3.png"; then
+        fail "$name" "no intro-0001.png and intro-0001-4x3.png in the current folder"
+    elif ! wait_for_title "$window" "saved intro-0001.png"; then
+        fail "$name" "the title says '$(window_title "$window")'"
+    else
+        local indices
+        indices=$(ffmpeg -v error -i "$work/show/intro-0001.png" -f rawvideo -pix_fmt pal8 - | head -c 64000 | md5sum)
+        if [ "$indices" != "$(head -c 64000 "$work/bins/frame-$(printf %06d "${first#frame }").bin" | md5sum)" ]; then
+            fail "$name" "intro-0001.png is not $first's colour indices"
+        elif [ "$(identify -format %wx%h "$work/show/intro-0001-4x3.png")" != 1600x1200 ]; then
+            fail "$name" "intro-0001-4x3.png is not 1600x1200"
+        else
+            pass "$name: intro-0001.png holds $first's colour indices, intro-0001-4x3.png is 1600x1200, the title says so"
+        fi
+    fi
     # The first key ends the pause without being typed, the second the show.
     xdotool key q
     sleep 0.5
@@ -126,6 +145,8 @@ case_paused_frame() {
     wait_exit "$intro"
     if [ "$code" != 0 ] || ! grep -qF "It is over now!" "$work/out"; then
         fail "a key in the window ends the show" "exit $code"
+    elif ! grep -qF "intro: saved intro-0001.png, intro-0001-4x3.png in " "$work/err"; then
+        fail "the screenshot's line at the end" "$(head -c 300 "$work/err")"
     else
         pass "a key in the window ends the show with the farewell and 0"
     fi
