@@ -12,11 +12,9 @@
 #   CAPTURE     another intro-capture to time over the same data files, such
 #               as an earlier build's (default RUN_FOLDER's)
 set -u
-if [ -n "${1:-}" ]; then
-    run_folder=$(cd "$1" && pwd) || exit 1
-else
-    run_folder=$(cd "$(dirname "$0")/../build/run" && pwd) || exit 1
-fi
+# shellcheck source=SCRIPTDIR/../tests/harness.sh
+source "$(dirname "$0")/../tests/harness.sh"
+run_folder_with "${1:-$(dirname "$0")/../build/run}" intro-capture
 runs=${2:-3}
 frames=${3:-34000}
 capture=${4:-$run_folder/intro-capture}

@@ -13,11 +13,9 @@
 #                the video's lengths in frames (default 20000 and 100000;
 #                a video takes about 2 ms a frame)
 set -u
-if [ -n "${1:-}" ]; then
-    run_folder=$(cd "$1" && pwd) || exit 1
-else
-    run_folder=$(cd "$(dirname "$0")/../build/run" && pwd) || exit 1
-fi
+# shellcheck source=SCRIPTDIR/../tests/harness.sh
+source "$(dirname "$0")/../tests/harness.sh"
+run_folder_with "${1:-$(dirname "$0")/../build/run}" intro-capture
 short=${2:-20000}
 long=${3:-2000000}
 video_short=${4:-20000}

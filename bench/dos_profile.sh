@@ -15,13 +15,9 @@ source "$here/../tests/dos/dosbox.sh" "${1:-$here/../build/run-dos}" "${2:-$here
 cycles=${3:-3000}
 map=$DOS_RUN/../dos-objects/PROFILE.COM.map
 if [ ! -f "$DOS_CHECKS/PROFILE.COM" ] || [ ! -f "$map" ]; then
-    echo "PROFILE.COM or its map is missing (cmake --build build --target dos)"
-    exit 1
+    give_up "PROFILE.COM or its map is missing (cmake --build build --target dos)"
 fi
-command -v python3 >/dev/null || {
-    echo "skipped: python3 is not installed"
-    exit 77
-}
+need python3
 
 for keys in n '\r\r\r'; do
     drive=$(dos_drive "profile-${keys//\\/}")
@@ -29,14 +25,9 @@ for keys in n '\r\r\r'; do
     write_run_bat "$drive" "PROFILE.COM 701 $keys"
     # The trap makes every instruction a dozen: a fast PC keeps the show near
     # its pace, so that the music's interrupts fall as they would.
-    dosbox_cycles=200000 run_unattended "$drive" 300 || {
-        echo "DOSBox did not finish"
-        exit 1
-    }
-    [ -s "$drive/PROFILE.BIN" ] || {
-        echo "PROFILE.COM wrote no PROFILE.BIN: $(screen_text "$drive" | grep -v '^$' | head -3)"
-        exit 1
-    }
+    dosbox_cycles=200000 run_unattended "$drive" 300 || give_up "DOSBox did not finish"
+    [ -s "$drive/PROFILE.BIN" ] ||
+        give_up "PROFILE.COM wrote no PROFILE.BIN: $(screen_text "$drive" | grep -v '^$' | head -3)"
     echo "answers $keys:"
     python3 - "$drive/PROFILE.BIN" "$map" "$cycles" <<'PY'
 import re, struct, sys

@@ -21,46 +21,27 @@
 #   SECONDS       how long to count (default 10)
 #   WIDTHxHEIGHT  the window's size (default 960x720)
 set -u
-if [ -n "${1:-}" ]; then
-    run_folder=$(cd "$1" && pwd) || exit 1
-else
-    run_folder=$(cd "$(dirname "$0")/../build/run" && pwd) || exit 1
-fi
+# shellcheck source=SCRIPTDIR/../tests/harness.sh
+source "$(dirname "$0")/../tests/harness.sh"
+run_folder_with "${1:-$(dirname "$0")/../build/run}" intro
 seconds=${2:-10}
 size=${3:-960x720}
 
-# shellcheck source=SCRIPTDIR/../tests/harness.sh
-source "$(dirname "$0")/../tests/harness.sh"
 need Xvfb tmux xdotool valgrind callgrind_control python3
 
-work=$(mktemp -d)
+make_work
 socket="intro-count-$$"
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    stop_private_xvfb
-    [ -n "${COUNT_KEEP:-}" ] && cp -r "$work/counted" "$COUNT_KEEP"
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck disable=SC2016 # expanded at exit
+at_exit '[ -n "${COUNT_KEEP:-}" ] && cp -r "$work/counted" "$COUNT_KEEP"'
 
-start_private_xvfb 1920x1200x24 /dev/null || {
-    echo "FAIL: no X server" >&2
-    exit 1
-}
+start_x_session 1920x1200x24
 tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
     "cd '$run_folder' && DISPLAY=$display exec valgrind --tool=callgrind --separate-threads=yes \
         --callgrind-out-file='$work/callgrind.out' ./intro 2>'$work/valgrind.log'"
 # Valgrind takes its time to start the program.
-if ! wait_for_text "[Y/n]:" 120; then
-    echo "FAIL: the intro did not ask under valgrind" >&2
-    cat "$work/valgrind.log" >&2
-    exit 1
-fi
+wait_for_text "[Y/n]:" 120 || give_up "the intro did not ask under valgrind: $(cat "$work/valgrind.log")"
 keys n
-if ! window=$(window_id); then
-    echo "FAIL: the show's window did not open" >&2
-    exit 1
-fi
+window=$(window_id) || give_up "the show's window did not open"
 DISPLAY=$display xdotool windowsize "$window" "${size%x*}" "${size#*x}"
 pid=$(pane_shell)
 # Past the first frames and the resize, into the show's steady state.
@@ -71,10 +52,7 @@ callgrind_control --dump=counted "$pid" >/dev/null 2>&1
 geometry=$(DISPLAY=$display xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 mkdir -p "$work/counted" && mv "$work"/callgrind.out.1-* "$work/counted/"
 keys q
-for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
+wait_until 30 ended "$pid"
 
 python3 - "$work" "$geometry" "$seconds" <<'EOF'
 import collections, glob, re, sys

@@ -16,23 +16,17 @@
 # seen twice, under 2% of one core.
 set -u
 cd "$(dirname "$0")/.."
-run_folder=$(cd "${1:-build/run}" && pwd)
-seconds=${2:-20}
-size=${3:-}
-
 # shellcheck source=SCRIPTDIR/../tests/harness.sh
 source tests/harness.sh
-need Xvfb tmux xdotool
+run_folder_with "${1:-build/run}" intro
+seconds=${2:-20}
+size=${3:-}
+need Xvfb tmux xdotool "$figures_tool"
 
-work=$(mktemp -d)
+make_work
 socket="intro-pacing-$$"
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    stop_private_xvfb
-    [ -n "${PACING_KEEP_LOG:-}" ] && cp "$work/retraces.log" "$PACING_KEEP_LOG"
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck disable=SC2016 # expanded at exit
+at_exit '[ -n "${PACING_KEEP_LOG:-}" ] && cp "$work/retraces.log" "$PACING_KEEP_LOG"'
 
 # A server that does not start shows no window, which is told below.
 start_private_xvfb 1920x1200x24 /dev/null
@@ -41,10 +35,7 @@ start_private_xvfb 1920x1200x24 /dev/null
 tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
     "cd '$run_folder' && DISPLAY=$display INTRO_PACING_LOG='$work/retraces.log' \
         INTRO_PRESENTER_LOG='$work/presenter.log' ${INTRO_WAKE+INTRO_WAKE='$INTRO_WAKE'} ./intro; sleep 600"
-if ! answer_no_to_the_show; then
-    echo "FAIL: the show's window did not open" >&2
-    exit 1
-fi
+answer_no_to_the_show || give_up "the show's window did not open"
 if [ -n "$size" ]; then
     DISPLAY=$display xdotool windowsize "$window" "${size%x*}" "${size#*x}"
 fi
@@ -78,22 +69,19 @@ time_after=$(date +%s.%N)
 geometry=$(DISPLAY=$display xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 
 keys q
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
+wait_until 10 ended "$pid"
 # The frames the window never showed, replaced by the next before it came
 # to them: the presenter's lateness, beside the program's in the retraces.
-never_shown=$(awk '/^frames never shown/ { print $4 }' "$work/presenter.log" 2>/dev/null)
+never_shown=$(figures presenter-counts "$work/presenter.log" 2>/dev/null | cut -d' ' -f2)
 
 awk -v ticks="$((ticks_after - ticks_before))" -v hz="$(getconf CLK_TCK)" \
     -v xvfb="$((xvfb_after - xvfb_before))" -v window_ticks="$((window_after - window_before))" \
     -v program_ticks="$((program_after - program_before))" -v named="$([ "$tid" != "$pid" ] && echo 1)" \
     -v wakeups="$((wakeups_after - wakeups_before))" \
     -v window_wakeups="$((window_wakeups_after - window_wakeups_before))" \
-    -v from="$time_before" -v to="$time_after" -v geometry="$geometry" -v never_shown="${never_shown:-?}" '
-    # One refresh of mode 13h: 800 x 449 dots at 25.175 MHz.
-    BEGIN { period = 359200 * 40000 / 1007; n = 0 }
+    -v from="$time_before" -v to="$time_after" -v geometry="$geometry" -v never_shown="${never_shown:-?}" \
+    -v period="$(figures refresh-ns vga)" '
+    BEGIN { n = 0 }
     {
         t[n] = $1
         k[n] = int($1 / period)

@@ -10,11 +10,9 @@
 #   RUNS        runs per figure (default 3)
 #   SECONDS     the show's length (default 120)
 set -u
-if [ -n "${1:-}" ]; then
-    run_folder=$(cd "$1" && pwd) || exit 1
-else
-    run_folder=$(cd "$(dirname "$0")/../build/run" && pwd) || exit 1
-fi
+# shellcheck source=SCRIPTDIR/../tests/harness.sh
+source "$(dirname "$0")/../tests/harness.sh"
+run_folder_with "${1:-$(dirname "$0")/../build/run}" intro-capture
 runs=${2:-3}
 seconds=${3:-120}
 capture="$run_folder/intro-capture"

@@ -49,7 +49,7 @@ window_run() {
     tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
         "cd '$run_folder' && DISPLAY=$display INTRO_PACING_LOG='$log' \
             INTRO_PRESENTER_LOG='$work/presenter-$1.log' ./intro --rate $1; sleep 600"
-    answer_no_to_the_show >/dev/null || { echo "FAIL: no window" >&2; exit 1; }
+    answer_no_to_the_show >/dev/null || give_up "no window"
     sleep 12
     keys q
     sleep 1

@@ -15,26 +15,17 @@
 # over the run; resident memory at the end no more than 1 MiB above the
 # start.
 set -u
-if [ -n "${1:-}" ]; then
-    run_folder=$(cd "$1" && pwd) || exit 1
-else
-    run_folder=$(cd "$(dirname "$0")/../build/run" && pwd) || exit 1
-fi
-seconds=${2:-600}
-
 # shellcheck source=SCRIPTDIR/../tests/harness.sh
 source "$(dirname "$0")/../tests/harness.sh"
-need Xvfb tmux xdotool
+run_folder_with "${1:-$(dirname "$0")/../build/run}" intro
+seconds=${2:-600}
 
-work=$(mktemp -d)
+need Xvfb tmux xdotool "$figures_tool"
+
+make_work
 socket="intro-soak-$$"
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    stop_private_xvfb
-    [ -n "${SOAK_KEEP_LOG:-}" ] && cp "$work/retraces.log" "$SOAK_KEEP_LOG"
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck disable=SC2016 # expanded at exit
+at_exit '[ -n "${SOAK_KEEP_LOG:-}" ] && cp "$work/retraces.log" "$SOAK_KEEP_LOG"'
 
 # The show runs over copies, so the run folder's files stay as they are.
 cp "$run_folder/intro6.dat" "$run_folder/music" "$run_folder/CT-VOICE.DRV" "$work/"
@@ -46,10 +37,7 @@ start_private_xvfb 1280x1024x24 /dev/null
 # Without a sound card, so that the run needs no audio device.
 tmux -L "$socket" -f /dev/null new-session -d -s intro -x 100 -y 32 \
     "cd '$work' && DISPLAY=$display INTRO_PACING_LOG='$work/retraces.log' '$run_folder/intro'; echo \$? >'$work/exit'; sleep 600"
-if ! answer_no_to_the_show; then
-    echo "FAIL: the show's window did not open" >&2
-    exit 1
-fi
+answer_no_to_the_show || give_up "the show's window did not open"
 pid=$(child_intro "$(pane_shell)")
 
 resident_kib() { awk '/^VmRSS/ { print $2 }' "/proc/$pid/status"; }
@@ -58,19 +46,13 @@ ticks_before=$(cpu_ticks "$pid")
 resident_before=$(resident_kib)
 time_before=$(date +%s.%N)
 sleep "$seconds"
-if ! kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL: the intro ended by itself during the soak" >&2
-    exit 1
-fi
+ended "$pid" && give_up "the intro ended by itself during the soak"
 ticks_after=$(cpu_ticks "$pid")
 resident_after=$(resident_kib)
 time_after=$(date +%s.%N)
 
 keys q
-for _ in $(seq 100); do
-    [ -s "$work/exit" ] && break
-    sleep 0.1
-done
+wait_until 10 test -s "$work/exit"
 code=$(cat "$work/exit" 2>/dev/null || echo none)
 farewell=no
 tmux -L "$socket" capture-pane -p -S -40 -t intro | grep -qF "It is over now!" && farewell=yes
@@ -87,9 +69,8 @@ fi
 
 awk -v ticks="$((ticks_after - ticks_before))" -v hz="$(getconf CLK_TCK)" \
     -v from="$time_before" -v to="$time_after" \
-    -v rss_from="$resident_before" -v rss_to="$resident_after" '
-    # One refresh of mode 13h: 800 x 449 dots at 25.175 MHz.
-    BEGIN { period = 359200 * 40000 / 1007; n = 0; per_minute = 60e9 }
+    -v rss_from="$resident_before" -v rss_to="$resident_after" -v period="$(figures refresh-ns vga)" '
+    BEGIN { n = 0; per_minute = 60e9 }
     { t[n] = $1; k[n] = int($1 / period); n++ }
     function judge(label, first, last,    i, gap, lost, twice, mean, off, ok) {
         lost = 0; twice = 0

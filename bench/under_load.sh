@@ -24,11 +24,9 @@
 #   LOAD        processes that only compute (default 4), or a build folder
 # Environment: UNDER_LOAD_CPUS, the two processors (default the last two).
 set -u
-if [ -n "${1:-}" ]; then
-    run_folder=$(cd "$1" && pwd) || exit 1
-else
-    run_folder=$(cd "$(dirname "$0")/../build/run" && pwd) || exit 1
-fi
+# shellcheck source=SCRIPTDIR/../tests/harness.sh
+source "$(dirname "$0")/../tests/harness.sh"
+run_folder_with "${1:-$(dirname "$0")/../build/run}" intro
 runs=${2:-3}
 seconds=${3:-20}
 load=${4:-4}
@@ -36,18 +34,12 @@ last=$(($(nproc) - 1))
 cpus=${UNDER_LOAD_CPUS:-$((last > 0 ? last - 1 : 0)),$last}
 bench_folder=$(cd "$(dirname "$0")" && pwd)
 
-if ! command -v taskset >/dev/null 2>&1; then
-    echo "skipped: taskset is not installed"
-    exit 77
-fi
+need taskset
 
-work=$(mktemp -d)
+make_work
 load_pids=()
-cleanup() {
-    [ "${#load_pids[@]}" -gt 0 ] && kill -- "${load_pids[@]}" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck disable=SC2016 # expanded at exit
+at_exit '[ "${#load_pids[@]}" -gt 0 ] && kill -- "${load_pids[@]}" 2>/dev/null'
 
 if [ -d "$load" ]; then
     load_folder=$(cd "$load" && pwd)

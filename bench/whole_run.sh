@@ -35,11 +35,9 @@
 # skipped and says so, and the script then ends with 77, as a test does.
 set -u
 # The run folder as given, from wherever the script is called.
-if [ -n "${1:-}" ]; then
-    run_folder=$(cd "$1" && pwd) || exit 1
-else
-    run_folder=$(cd "$(dirname "$0")/../build/run" && pwd) || exit 1
-fi
+# shellcheck source=SCRIPTDIR/../tests/harness.sh
+source "$(dirname "$0")/../tests/harness.sh"
+run_folder_with "${1:-$(dirname "$0")/../build/run}" intro
 cd "$(dirname "$0")/.." || exit 1
 bench_folder=$(pwd)/bench
 runs=${2:-5}
@@ -53,19 +51,12 @@ sizes=${WHOLE_RUN_SIZES:-640x480 960x720}
 capture_frames=34000
 
 have() { command -v "$1" >/dev/null 2>&1; }
-# shellcheck source=SCRIPTDIR/../tests/harness.sh
-source tests/harness.sh
 need Xvfb tmux xdotool python3
-work=$(mktemp -d)
+make_work
 socket="intro-whole-run-$$"
 dosbox_pid=""
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    [ -n "$dosbox_pid" ] && kill "$dosbox_pid" 2>/dev/null
-    stop_private_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck disable=SC2016 # expanded at exit
+at_exit '[ -n "$dosbox_pid" ] && kill "$dosbox_pid" 2>/dev/null'
 
 # The median of the numbers on standard input, one a line.
 median() {

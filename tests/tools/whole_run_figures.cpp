@@ -458,6 +458,14 @@ int sameRate(char** arguments)
     return std::abs(said / vga - 1) < 1e-7 ? 0 : 1;
 }
 
+// refresh-ns [RATE]: one refresh in nanoseconds, to a tenth of one.
+int refreshNs(char** arguments)
+{
+    const Rate rate = arguments[0] != nullptr ? rateOf(arguments[0]) : refresh_timing::kVgaRate;
+    std::printf("%.1f\n", periodNanoseconds(rate));
+    return 0;
+}
+
 // refresh-seconds N [RATE]: when refresh N begins, in seconds.
 int refreshSeconds(char** arguments)
 {
@@ -612,6 +620,7 @@ constexpr Command kCommands[] = {
     {"screen-attribute", 3, 3, screenAttribute},
     {"rate-fraction", 0, 0, rateFraction},
     {"same-rate", 1, 1, sameRate},
+    {"refresh-ns", 0, 1, refreshNs},
     {"refresh-seconds", 1, 2, refreshSeconds},
     {"refresh-tick", 2, 2, refreshTick},
     {"refresh-of-tick", 2, 2, refreshOfTick},
