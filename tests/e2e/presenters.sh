@@ -195,11 +195,9 @@ case_no_hardware_renderer_is_no_display() {
     local why=$1 variable=$2 line=$3
     local name="--presenter hardware, $why: cannot open a display, one line, exit 1"
     # This way out returns from main, where every other ends the process at
-    # once; a leak check under the sanitizers then finds the buffer the
-    # session bus's library keeps from SDL_Init, which is not ours to free.
-    echo "leak:libdbus-1.so" >"$work/leaks.supp"
+    # once; a leak check under the sanitizers then meets what is not ours.
     (cd "$show" && DISPLAY=$display SDL_AUDIODRIVER=dummy \
-        LSAN_OPTIONS="suppressions=$work/leaks.supp:print_suppressions=0" \
+        LSAN_OPTIONS="suppressions=$(realpath "$(dirname "$0")/../leaks.supp"):print_suppressions=0" \
         exec env "$variable" setsid "$run_folder/intro" --presenter hardware </dev/null \
         >"$work/none.txt" 2>&1) &
     local pid=$! code

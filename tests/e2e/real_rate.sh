@@ -38,7 +38,9 @@ start_x_session 1280x1024x24
 
 # Xvfb's mode reports no rate: --help says so, and what `display` takes it
 # for, and names no rate of the display's.
-DISPLAY=$display "$run_folder/intro" --help >"$work/help" 2>/dev/null ||
+# Returning from main, it meets a leak check under the sanitizers.
+DISPLAY=$display LSAN_OPTIONS="suppressions=$(realpath "$(dirname "$0")/../leaks.supp"):print_suppressions=0" \
+    "$run_folder/intro" --help >"$work/help" 2>/dev/null ||
     fail "--help exits non-zero on Xvfb"
 grep -qx "This display reports no rate: --rate display takes it for 60 Hz and shows the show at 60 Hz, 86% speed." \
     "$work/help" || fail "--help on Xvfb does not say the display reports no rate: $(tail -1 "$work/help")"
