@@ -9,10 +9,13 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/desktop/screen_layout.h"
+#include "platform/desktop/software_scaler.h"
 #include "platform/machine/display_rate_measure.h"
 #include "platform/machine/presenting_rate.h"
 #include "platform/pictures/colour_widening.h"
@@ -58,6 +61,52 @@ bool anyFrameShown = false;
 constexpr UINT_PTR kNoticeTimer = 2;
 constexpr UINT kNoticeMilliseconds = 2000;
 
+// The other way to draw, kept for the benchmark that chose between them
+// (INTRO_WINDOWS_DIB=32): the shared software scaler into a 32-bit DIB of
+// the shown size, drawn as it is.
+struct WideDrawing {
+    bool chosen = false;
+    desktop::ScaleLayout layout;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    BITMAPINFOHEADER header{};
+};
+WideDrawing wide;
+
+void drawWide(HDC dc, const desktop::ShownRect& shown)
+{
+    if (shown.width <= 0 || shown.height <= 0) {
+        return;
+    }
+    if (shown.width != wide.width || shown.height != wide.height) {
+        wide.width = shown.width;
+        wide.height = shown.height;
+        wide.layout.make(320, 200, shown.width, shown.height);
+        wide.pixels.assign(static_cast<size_t>(shown.width) * shown.height, 0);
+        wide.header = BITMAPINFOHEADER{};
+        wide.header.biSize = sizeof wide.header;
+        wide.header.biWidth = shown.width;
+        wide.header.biHeight = -shown.height;
+        wide.header.biPlanes = 1;
+        wide.header.biBitCount = 32;
+        wide.header.biCompression = BI_RGB;
+    }
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i] = static_cast<uint32_t>(dib.colours[i].rgbRed) << 16 |
+                     static_cast<uint32_t>(dib.colours[i].rgbGreen) << 8 | dib.colours[i].rgbBlue;
+    }
+    desktop::ScaleJob job = wide.layout.job(wide.pixels.data(), shown.width);
+    job.indexed = dibPixels;
+    job.colours = colours;
+    desktop::scaleIndexedPicture(job);
+    SetDIBitsToDevice(dc, shown.x, shown.y, static_cast<DWORD>(shown.width),
+                      static_cast<DWORD>(shown.height), 0, 0, 0, static_cast<UINT>(shown.height),
+                      wide.pixels.data(), reinterpret_cast<const BITMAPINFO*>(&wide.header),
+                      DIB_RGB_COLORS);
+}
+
 void takeFrame()
 {
     const std::lock_guard<std::mutex> lock(frameLock);
@@ -86,6 +135,10 @@ void draw(HDC dc)
     bar(0, shown.y + shown.height, client.right, client.bottom - shown.y - shown.height);
     bar(0, shown.y, shown.x, shown.height);
     bar(shown.x + shown.width, shown.y, client.right - shown.x - shown.width, shown.height);
+    if (wide.chosen) {
+        drawWide(dc, shown);
+        return;
+    }
     SetStretchBltMode(dc, COLORONCOLOR);
     StretchDIBits(dc, shown.x, shown.y, shown.width, shown.height, 0, 0, 320, 200, dibPixels,
                   reinterpret_cast<const BITMAPINFO*>(&dib), DIB_RGB_COLORS, SRCCOPY);
@@ -256,6 +309,8 @@ bool windowOpen(const desktop::PcOptions& options)
 {
     shape = options.squarePixels ? desktop::kSquarePixelShape : desktop::kMonitorShape;
     screenshotsOpen(options);
+    const char* bits = std::getenv("INTRO_WINDOWS_DIB");
+    wide.chosen = bits != nullptr && std::strcmp(bits, "32") == 0;
     dib.header.biSize = sizeof dib.header;
     dib.header.biWidth = 320;
     dib.header.biHeight = -200; // top-down, as the VGA scans

@@ -37,6 +37,8 @@ export DISPLAY="$display"
 # case depends on the host's sound.
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winealsa.drv,winepulse.drv=d"
 "$wine" wineboot --init >/dev/null 2>&1
+# Wine's server and services end with the run, before its prefix goes.
+at_exit '/usr/lib/wine/wineserver -k 2>/dev/null; /usr/lib/wine/wineserver -w 2>/dev/null'
 
 # A copy of the Windows run folder to break a data file in.
 fresh_show() {
