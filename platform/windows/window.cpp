@@ -324,7 +324,11 @@ bool windowOpen(const desktop::PcOptions& options)
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = windowEvent;
     windowClass.hInstance = instance;
+    // The logo, when the build gave it; Windows' own otherwise.
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hIconSm = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                   GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kClassName;
     if (RegisterClassExW(&windowClass) == 0) {

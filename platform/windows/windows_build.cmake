@@ -34,6 +34,33 @@ target_include_directories(platform_windows PUBLIC ${CMAKE_SOURCE_DIR})
 
 enable_language(RC)
 add_executable(intro platform/windows/main/intro_main.cpp platform/windows/intro.rc)
+
+# The logo as its icon, when the host build that draws it (tools/icon/,
+# which runs the show headless) gives its picture: the host build's
+# windows target does.
+set(INTRO_ICON_PNG "" CACHE FILEPATH
+    "The logo as the host build draws it (run/vorkelund-intro.png), for the program's icon")
+include(${CMAKE_SOURCE_DIR}/cmake/host_data_tools.cmake)
+if(INTRO_ICON_PNG)
+    set(icon_tool ${INTRO_HOST_TOOLS_DIR}/windows_icon)
+    set(icon_file ${CMAKE_BINARY_DIR}/intro.ico)
+    add_custom_command(
+        OUTPUT ${icon_tool}
+        COMMAND ${INTRO_HOST_CXX} -std=c++20 -O2 ${CMAKE_SOURCE_DIR}/tools/windows_icon/windows_icon.cpp
+                -o ${icon_tool}
+        DEPENDS ${CMAKE_SOURCE_DIR}/tools/windows_icon/windows_icon.cpp
+        COMMENT "Building the host tool windows_icon")
+    add_custom_command(
+        OUTPUT ${icon_file}
+        COMMAND ${icon_tool} ${INTRO_ICON_PNG} ${icon_file}
+        DEPENDS ${icon_tool} ${INTRO_ICON_PNG}
+        COMMENT "Building intro.ico")
+    file(WRITE ${CMAKE_BINARY_DIR}/intro_icon.rc "1 ICON \"${icon_file}\"\n")
+    set_source_files_properties(${CMAKE_BINARY_DIR}/intro_icon.rc PROPERTIES OBJECT_DEPENDS ${icon_file})
+    target_sources(intro PRIVATE ${CMAKE_BINARY_DIR}/intro_icon.rc)
+else()
+    message(STATUS "intro.exe without its icon: give -DINTRO_ICON_PNG=HOST_BUILD/run/vorkelund-intro.png")
+endif()
 set_source_files_properties(platform/windows/intro.rc PROPERTIES OBJECT_DEPENDS
     ${CMAKE_SOURCE_DIR}/platform/windows/intro.exe.manifest)
 set_target_properties(intro PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${INTRO_RUN_DIR})
@@ -45,7 +72,6 @@ target_link_libraries(intro PRIVATE
 # linked in.
 target_link_options(intro PRIVATE -static -static-libgcc -static-libstdc++)
 
-include(${CMAKE_SOURCE_DIR}/cmake/host_data_tools.cmake)
 intro_host_data_tool(picture ${INTRO_RUN_DIR} intro6.dat)
 intro_host_data_tool(music ${INTRO_RUN_DIR} music)
 intro_host_data_tool(voice_driver_file ${INTRO_RUN_DIR} CT-VOICE.DRV)

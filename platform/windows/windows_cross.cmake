@@ -26,8 +26,11 @@ add_custom_target(windows ${WINDOWS_IN_ALL}
     COMMAND ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${WINDOWS_BUILD_DIR}
         -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/windows-x64.cmake
         -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DINTRO_WERROR=${INTRO_WERROR}
+        -DINTRO_ICON_PNG=${INTRO_RUN_DIR}/vorkelund-intro.png
     COMMAND ${CMAKE_COMMAND} --build ${WINDOWS_BUILD_DIR} --parallel ${WINDOWS_BUILD_JOBS}
             --target all package
     COMMENT "Building the Windows PC in ${WINDOWS_BUILD_DIR}"
     USES_TERMINAL
     VERBATIM)
+# The icon is the host build's logo.
+add_dependencies(windows icon_data)

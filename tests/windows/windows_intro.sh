@@ -23,7 +23,7 @@ voice_match=$3/voice_match
 # shellcheck source=SCRIPTDIR/../harness.sh
 source "$(dirname "$0")/../harness.sh"
 
-need tmux import identify unzip ffmpeg
+need tmux import identify unzip ffmpeg xprop
 # Wine's 64-bit loader is not on the PATH.
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || skip "wine64 is not installed"
@@ -94,6 +94,12 @@ case_paused_frame() {
         fail "$name" "no window"
         kill "$intro" 2>/dev/null
         return
+    fi
+    # The window carries the logo as its icon, which Wine hands the X server.
+    if DISPLAY=$display xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q '^_NET_WM_ICON(CARDINAL)'; then
+        pass "the window has its icon"
+    else
+        fail "the window's icon" "none in _NET_WM_ICON"
     fi
     # The show's frame 300 comes 4.28 s after it starts.
     sleep 4.3
