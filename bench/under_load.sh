@@ -34,7 +34,8 @@ last=$(($(nproc) - 1))
 cpus=${UNDER_LOAD_CPUS:-$((last > 0 ? last - 1 : 0)),$last}
 bench_folder=$(cd "$(dirname "$0")" && pwd)
 
-need taskset
+table=$run_folder/../bench/median_table
+need taskset "$table"
 
 make_work
 load_pids=()
@@ -77,19 +78,4 @@ done
 
 echo "load: $load_label, on processors $cpus with the intro and its X server"
 echo "$runs runs of $seconds s per choice; lost and not shown summed over them, the rest medians"
-python3 - "$work/figures" "${choices[@]}" <<'EOF'
-import statistics, sys
-
-rows = [line.split() for line in open(sys.argv[1])]
-print("%-26s %6s %10s %12s %10s %10s" % ("INTRO_WAKE", "lost", "not shown", "latest ms", "process %", "program %"))
-for choice in sys.argv[2:]:
-    mine = [r for r in rows if r[0] == choice]
-    if not mine:
-        continue
-    number = lambda r, i: float(r[i]) if r[i] not in ("?", "") else 0.0
-    print("%-26s %6d %10d %12.3f %10.2f %10.2f" % (
-        choice, sum(number(r, 1) for r in mine), sum(number(r, 2) for r in mine),
-        statistics.median(number(r, 3) for r in mine),
-        statistics.median(number(r, 4) for r in mine),
-        statistics.median(number(r, 5) for r in mine)))
-EOF
+"$table" "$work/figures" "${choices[@]}"

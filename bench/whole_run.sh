@@ -30,8 +30,8 @@
 # run folder of an earlier build, measured in turn with this one in the same
 # runs, so that a before and after share the machine's moods.
 #
-# Needs Xvfb, tmux, xdotool, python3 (a start time on the clock the pacing
-# log uses), nasm, dosbox and hyperfine; a part whose tools are missing is
+# Needs Xvfb, tmux, xdotool, the build's stamped_exec (a start time on the
+# clock the pacing log uses), nasm, dosbox and hyperfine; a part whose tools are missing is
 # skipped and says so, and the script then ends with 77, as a test does.
 set -u
 # The run folder as given, from wherever the script is called.
@@ -51,7 +51,8 @@ sizes=${WHOLE_RUN_SIZES:-640x480 960x720}
 capture_frames=34000
 
 have() { command -v "$1" >/dev/null 2>&1; }
-need Xvfb tmux xdotool python3
+stamped_exec=$run_folder/../bench/stamped_exec
+need Xvfb tmux xdotool "$stamped_exec" "$figures_tool"
 make_work
 socket="intro-whole-run-$$"
 dosbox_pid=""
@@ -88,11 +89,7 @@ cat >"$work/launch.sh" <<'EOF'
 cd "$1" || exit 1
 sleep 0.5 # the answer is typed while nothing reads the terminal yet
 export DISPLAY="$2" INTRO_PACING_LOG="$3"
-exec python3 -c '
-import os, sys, time
-with open(sys.argv[1], "w") as out:
-    out.write("%d %d\n" % (time.monotonic_ns(), time.time_ns()))
-os.execv("./intro", ["./intro"])' "$4"
+exec "$5" "$4" ./intro
 EOF
 chmod +x "$work/launch.sh"
 
@@ -107,7 +104,7 @@ intro_start() {
     rm -f "$log" "$stamp"
     own_xvfb
     tmux -L "$socket" -f /dev/null new-session -d -s start -x 100 -y 32 \
-        "'$work/launch.sh' '$folder' '$display' '$log' '$stamp'"
+        "'$work/launch.sh' '$folder' '$display' '$log' '$stamp' '$stamped_exec'"
     if [ "${1:-}" = asked ]; then
         session=start wait_for_text "[Y/n]:" || true
         answered=$(now)
@@ -385,20 +382,15 @@ fi
 if have hyperfine; then
     capture="$run_folder/intro-capture --keys '\\r\\r\\r' --frames $capture_frames"
     (cd "$run_folder" && hyperfine --runs "$runs" --warmup 1 --style none \
-        --export-json "$work/capture.json" \
+        --export-csv "$work/capture.csv" \
         --prepare "rm -rf '$work/png' && mkdir '$work/png'" \
         -n plain "$capture" \
         -n png "$capture --png '$work/png'" >/dev/null) || exit 1
-    python3 - "$work/capture.json" "$capture_frames" <<'EOF'
-import json, sys
-frames = int(sys.argv[2])
-print("intro-capture, %d frames with sound (hyperfine)" % frames)
-for result in json.load(open(sys.argv[1]))["results"]:
-    label = "no PNG" if result["command"] == "plain" else "PNG each frame"
-    median = result["median"]
-    print("  %-17s  %.3f s, %.1f us a frame, %.0f times real time"
-          % (label, median, 1e6 * median / frames, frames / 70.086 / median))
-EOF
+    echo "intro-capture, $capture_frames frames with sound (hyperfine)"
+    awk -F, -v frames="$capture_frames" -v hz="$(figures refresh-hz)" 'NR > 1 {
+        printf "  %-17s  %.3f s, %.1f us a frame, %.0f times real time\n",
+            $1 == "plain" ? "no PNG" : "PNG each frame", $4, 1e6 * $4 / frames, frames / hz / $4 }' \
+        "$work/capture.csv"
 else
     echo "skipped: intro-capture timing (hyperfine is not installed)"
     parts_skipped=1

@@ -458,6 +458,14 @@ int sameRate(char** arguments)
     return std::abs(said / vga - 1) < 1e-7 ? 0 : 1;
 }
 
+// refresh-hz: mode 13h's refresh rate in Hz.
+int refreshHz(char**)
+{
+    std::printf("%.6f\n", static_cast<double>(refresh_timing::kRefreshesPerSecondNumerator) /
+                              static_cast<double>(refresh_timing::kRefreshesPerSecondDenominator));
+    return 0;
+}
+
 // refresh-ns [RATE]: one refresh in nanoseconds, to a tenth of one.
 int refreshNs(char** arguments)
 {
@@ -620,6 +628,7 @@ constexpr Command kCommands[] = {
     {"screen-attribute", 3, 3, screenAttribute},
     {"rate-fraction", 0, 0, rateFraction},
     {"same-rate", 1, 1, sameRate},
+    {"refresh-hz", 0, 0, refreshHz},
     {"refresh-ns", 0, 1, refreshNs},
     {"refresh-seconds", 1, 2, refreshSeconds},
     {"refresh-tick", 2, 2, refreshTick},
