@@ -131,6 +131,11 @@ void consolePoll()
                 continue;
             }
             const KeyMeaning meaning = meaningOf(records[i].Event.KeyEvent);
+            // Alt+Enter and F11 are the window's, from the console too.
+            if (meaning.action == KeyAction::toggleFullScreen) {
+                windowToggleFullScreen();
+                continue;
+            }
             for (WORD repeat = 0; repeat < records[i].Event.KeyEvent.wRepeatCount; ++repeat) {
                 keyPressed(meaning);
             }

@@ -29,6 +29,7 @@ constexpr wchar_t kTitle[] = L"VORKELUND";
 constexpr UINT kShowMessage = WM_APP + 1;
 constexpr UINT kFrameMessage = WM_APP + 2;
 constexpr UINT kExitMessage = WM_APP + 3;
+constexpr UINT kFullScreenMessage = WM_APP + 4;
 constexpr UINT_PTR kPointerTimer = 1;
 // In a window the pointer hides this long after it last moved.
 constexpr UINT kPointerHideMilliseconds = 2000;
@@ -48,6 +49,7 @@ desktop::PictureShape shape = desktop::kMonitorShape;
 bool fullScreen = false;
 WINDOWPLACEMENT placementBeforeFullScreen{};
 bool pointerShown = true;
+bool rateTold = false;
 
 // The DIB as it is drawn: top-down rows, the colour table after the header.
 struct Dib {
@@ -172,6 +174,14 @@ void toggleFullScreen()
     InvalidateRect(window, nullptr, FALSE);
 }
 
+// A line in the title for two seconds, then the title again: the rate as
+// the show starts, a screenshot's name.
+void titleNotice(const char* line)
+{
+    SetWindowTextA(window, line);
+    SetTimer(window, kNoticeTimer, kNoticeMilliseconds, nullptr);
+}
+
 void keyDown(WPARAM virtualKey, LPARAM details)
 {
     windows_pc::PressedKey pressed;
@@ -191,9 +201,7 @@ void keyDown(WPARAM virtualKey, LPARAM details)
         if (anyFrameShown) {
             const int number = windows_pc::screenshotSave(dibPixels, dibColours);
             if (number != 0) {
-                const std::string title = windows_pc::screenshotTitle(number);
-                SetWindowTextA(window, title.c_str());
-                SetTimer(window, kNoticeTimer, kNoticeMilliseconds, nullptr);
+                titleNotice(windows_pc::screenshotTitle(number).c_str());
             }
         }
         break;
@@ -224,10 +232,20 @@ LRESULT CALLBACK windowEvent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     }
     case kShowMessage:
+        if (wParam != 0 && !IsWindowVisible(hwnd) && !rateTold) {
+            // The first time the show comes, the title says its rate.
+            char line[96];
+            presenting_rate::describeChoice(line, sizeof line);
+            titleNotice(line);
+            rateTold = true;
+        }
         ShowWindow(hwnd, wParam != 0 ? SW_SHOW : SW_HIDE);
         if (wParam != 0) {
             SetForegroundWindow(hwnd);
         }
+        return 0;
+    case kFullScreenMessage:
+        toggleFullScreen();
         return 0;
     case kExitMessage:
         windows_pc::screenshotsReport();
@@ -376,6 +394,11 @@ void windowRun()
     // The message loop ends only when the window is gone from outside.
     std::fflush(nullptr);
     ExitProcess(69);
+}
+
+void windowToggleFullScreen()
+{
+    PostMessageW(window, kFullScreenMessage, 0, 0);
 }
 
 void windowShow(bool shown)

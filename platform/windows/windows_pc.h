@@ -21,6 +21,9 @@ bool windowOpen(const desktop::PcOptions& options);
 // The window's message loop; the process ends from the program's thread.
 [[noreturn]] void windowRun();
 
+// Any thread: full screen or back, as Alt+Enter and F11 in the window.
+void windowToggleFullScreen();
+
 // The program's thread: show or hide the window.
 void windowShow(bool shown);
 

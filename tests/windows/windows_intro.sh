@@ -95,6 +95,14 @@ case_paused_frame() {
         kill "$intro" 2>/dev/null
         return
     fi
+    # For its first two seconds the title says the rate, as on the real PC.
+    local title
+    title=$(window_title "$window")
+    if [[ $title == exact*"70.086 Hz"* ]]; then
+        pass "the title says the rate as the show starts"
+    else
+        fail "the title as the show starts" "'$title'"
+    fi
     # The window carries the logo as its icon, which Wine hands the X server.
     if DISPLAY=$display xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q '^_NET_WM_ICON(CARDINAL)'; then
         pass "the window has its icon"
