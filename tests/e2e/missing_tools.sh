@@ -2,13 +2,14 @@
 # A whole-run check that cannot run for want of a tool shows as skipped
 # (exit 77), never as passed or failed: with xdotool, ImageMagick and sox
 # each taken off the PATH in turn, every whole-run check of the build
-# (ctest's e2e and dos labels) that uses the tool runs under ctest and must
-# come out skipped.
+# (ctest's e2e, dos and windows labels) that uses the tool runs under ctest
+# and must come out skipped.
 #
 # A check uses a tool when its script, or the top level of a support file it
 # sources, names the tool or a support function that uses it (the harness's
 # X session uses xdotool, its window_lit ImageMagick); the others are left
-# alone, so that the check costs a few seconds a tool.
+# alone: the check takes about a minute, the Windows PC's run without sox the
+# most of it, as that check leaves out only its music.
 #
 # Usage: missing_tools.sh RUN_FOLDER   (the build's run folder; the build is its parent)
 set -u
@@ -28,7 +29,7 @@ tool_groups=(
 )
 
 # The whole-run checks as "NAME SCRIPT", one a line, this one left out.
-ctest --test-dir "$build" -N -V -L 'e2e|dos' 2>/dev/null |
+ctest --test-dir "$build" -N -V -L 'e2e|dos|windows' 2>/dev/null |
     sed -n -e 's/^[0-9]*: Test command: [^ ]*bash "\([^"]*\)".*/script \1/p' \
         -e 's/^ *Test #[0-9]*: \(.*\)/name \1/p' |
     while read -r kind value; do
