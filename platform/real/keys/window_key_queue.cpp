@@ -7,8 +7,6 @@
 #include <mutex>
 #include <unistd.h>
 
-#include "platform/machine/machine.h"
-
 namespace {
 
 // More than anyone types between two frames; a key that finds the ring full
@@ -77,23 +75,7 @@ void windowKeysDeliver()
     }
     // Into the BIOS buffer outside the lock: the window never waits for the
     // program's keyboard code.
-    for (int i = 0; i < count; ++i) {
-        const WindowKeyAction action = keys[i].action;
-        if (action == WindowKeyAction::pause) {
-            machine::keyboardPauseBegins();
-            continue;
-        }
-        // The key that ends a pause is not typed; a Ctrl-Break still breaks,
-        // as on the PC, where it is the keyboard handler's own.
-        const bool endedPause =
-            (action == WindowKeyAction::key || action == WindowKeyAction::ctrlBreak) &&
-            machine::keyboardPauseTakesKey();
-        if (action == WindowKeyAction::ctrlBreak) {
-            machine::biosNoteCtrlBreak();
-        } else if (action == WindowKeyAction::key && !endedPause) {
-            machine::biosKeyPush(keys[i].key.character, keys[i].key.scanCode);
-        }
-    }
+    desktop::deliverWindowKeys(keys, count);
 }
 
 int windowKeysDescriptor()

@@ -7,25 +7,14 @@
 #include <SDL_scancode.h>
 #include <cstdint>
 
+#include "platform/desktop/window_key.h"
 #include "platform/keyboard_layout.h"
 
 namespace real_pc {
 
+using desktop::WindowKey;
+using desktop::WindowKeyAction;
 using keyboard_layout::BiosKey;
-
-enum class WindowKeyAction : uint8_t {
-    none,             // a key that types nothing, such as Shift alone
-    key,              // a BIOS key
-    ctrlBreak,        // Ctrl+C or Ctrl+Break
-    toggleFullScreen, // Alt+Enter or F11: the window's own, not the intro's
-    screenshot,       // F12 or Print Screen, with any modifiers: the window's own too
-    pause,            // Pause: holds the PC until the next key
-};
-
-struct WindowKey {
-    WindowKeyAction action = WindowKeyAction::none;
-    BiosKey key;
-};
 
 namespace window_keys_detail {
 
