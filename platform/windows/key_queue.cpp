@@ -5,7 +5,6 @@
 
 #include <mutex>
 
-#include "platform/machine/machine.h"
 #include "platform/windows/windows_pc.h"
 
 namespace {
@@ -54,22 +53,9 @@ void keysDeliver()
         keysWaiting = 0;
         ResetEvent(waiting);
     }
-    for (int i = 0; i < count; ++i) {
-        const KeyAction action = keys[i].action;
-        if (action == KeyAction::pause) {
-            machine::keyboardPauseBegins();
-            continue;
-        }
-        // The key that ends a pause is not typed; a Ctrl-Break still breaks,
-        // as on the PC, where it is the keyboard handler's own.
-        const bool endedPause = (action == KeyAction::key || action == KeyAction::ctrlBreak) &&
-                                machine::keyboardPauseTakesKey();
-        if (action == KeyAction::ctrlBreak) {
-            machine::biosNoteCtrlBreak();
-        } else if (action == KeyAction::key && !endedPause) {
-            machine::biosKeyPush(keys[i].key.character, keys[i].key.scanCode);
-        }
-    }
+    // Into the BIOS buffer outside the lock: the window never waits for the
+    // program's keyboard code.
+    desktop::deliverWindowKeys(keys, count);
 }
 
 void* keysEvent()

@@ -8,20 +8,14 @@
 
 #include <cstdint>
 
+#include "platform/desktop/window_key.h"
 #include "platform/keyboard_layout.h"
 
 namespace windows_pc {
 
 using keyboard_layout::BiosKey;
-
-enum class KeyAction : uint8_t {
-    none,             // a key that types nothing, such as Shift alone
-    key,              // a BIOS key
-    ctrlBreak,        // Ctrl+C or Ctrl+Break
-    toggleFullScreen, // Alt+Enter or F11: the window's own, not the intro's
-    screenshot,       // F12 or Print Screen: the window's own too
-    pause,            // Pause: holds the PC until the next key
-};
+using KeyAction = desktop::WindowKeyAction;
+using KeyMeaning = desktop::WindowKey;
 
 struct PressedKey {
     uint8_t virtualKey = 0;
@@ -31,12 +25,6 @@ struct PressedKey {
     bool alt = false;
     bool capsLock = false;
     bool numLock = false;
-};
-
-struct KeyMeaning {
-    KeyAction action = KeyAction::none;
-    BiosKey key;
-    friend bool operator==(const KeyMeaning&, const KeyMeaning&) = default;
 };
 
 // Windows' virtual keys, by the numbers its headers give them.
