@@ -17,6 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/desktop/audio/card_output.h"
 #include "platform/desktop/machine_clock.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/presenting_rate.h"
@@ -24,7 +25,6 @@
 #include "platform/pictures/text_screen_picture.h"
 #include "platform/real/audio/audio_hold.h"
 #include "platform/real/audio/paused_time.h"
-#include "platform/real/audio/unheard_music.h"
 #include "platform/real/display/window.h"
 #include "platform/real/keys/terminal_keyboard.h"
 #include "platform/real/keys/window_key_queue.h"
@@ -434,7 +434,7 @@ void stop(uint8_t exitCode)
     if (note != nullptr) {
         writeToStandardError(note);
     }
-    const char* unheard = real_pc::unheardMusicNote();
+    const char* unheard = desktop::unheardMusicNote();
     if (unheard != nullptr) {
         writeToStandardError(unheard);
     }

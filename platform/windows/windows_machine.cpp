@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/desktop/audio/card_output.h"
 #include "platform/desktop/machine_clock.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/wiring.h"
@@ -177,7 +178,7 @@ void stop(uint8_t exitCode)
     if (note != nullptr) {
         windows_pc::consoleErrorLine(note);
     }
-    const char* unheard = windows_pc::unheardMusicNote();
+    const char* unheard = desktop::unheardMusicNote();
     if (unheard != nullptr) {
         windows_pc::consoleErrorLine(unheard);
     }

@@ -99,12 +99,8 @@ void pacingLogFlush();
 // ---------------------------------------------------------------------------
 // Sound (voice_output_windows.cpp).
 
-// The host's time that the PC has spent paused.
-uint64_t pausedHostNanoseconds();
 // Holds the sound while the PC is paused.
 void audioHold(bool held);
-// The line at the end when the music went unheard, or nullptr.
-const char* unheardMusicNote();
 
 // ---------------------------------------------------------------------------
 // The machine (windows_machine.cpp).
@@ -112,5 +108,9 @@ const char* unheardMusicNote();
 // The main thread, once the window is open: starts the program on its own
 // thread with the options' keys typed ahead.
 void machineStart(const desktop::PcOptions& options);
+
+// The host's time that the PC has spent paused, which the machine's clock
+// and the sound leave out.
+uint64_t pausedHostNanoseconds();
 
 } // namespace windows_pc

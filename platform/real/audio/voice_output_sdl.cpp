@@ -1,20 +1,5 @@
-// The real PC's sound output: the emulated card on the machine's clock, and
-// the host's audio device through SDL hearing it.
-//
-// The card keeps its time on the program's thread, on the card timeline
-// that every PC shares (platform/machine/voice/card_timeline.h): the status word,
-// and with it the sequencer, runs by the machine's clock alone, so a host
-// without an audio device runs the show exactly as one with, its music
-// unheard, and says so in one line at the end.
-//
-// The device hears the card through a HeardStream, in which every block
-// starts at the machine time the program started it. The device asks for
-// sound from its own thread; each piece it gets stands for a stretch of
-// machine time a fixed latency behind the host's clock, so a block started
-// at time t is heard from t plus that latency, and every join lasts exactly
-// as long as it did for the machine. A device that asks before that stretch
-// has come waits for it; one whose clock runs so slow that it falls far
-// behind skips ahead.
+// The real PC's audio device: SDL's, hearing the emulated card of the
+// desktop PCs (platform/desktop/audio/card_output.h) from its own thread.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,18 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <mutex>
-#include <optional>
 
-#include "platform/desktop/audio/heard_stream.h"
-#include "platform/desktop/audio/output_low_pass.h"
-#include "platform/desktop/audio/piece_timing.h"
-#include "platform/machine/machine.h"
+#include "platform/desktop/audio/card_output.h"
 #include "platform/machine/voice/card_timeline.h"
-#include "platform/machine/voice/voice_output.h"
 #include "platform/real/audio/audio_hold.h"
 #include "platform/real/audio/paused_time.h"
-#include "platform/real/audio/unheard_music.h"
 #include "platform/real/terminal/console_terminal.h"
 
 namespace {
@@ -43,63 +21,12 @@ constexpr int kWantedRateHz = 44100;
 constexpr Uint16 kDeviceBufferFrames = 512;
 using voice::kNanosecondsPerSecond;
 
-struct Output {
-    bool open = false;
-    voice::CardTimeline card;
-
-    SDL_AudioDeviceID device = 0;
-    // The stream is shared with the device's thread.
-    std::mutex streamLock;
-    std::optional<desktop::HeardStream> heard;
-    // The card's output stage, on the device's thread.
-    desktop::OutputLowPass outputFilter;
-    uint32_t deviceRateHz = 0;
-
-    // Why the card played unheard, if it did.
-    char unheardBecause[256] = {};
-};
-
-Output output;
-
-// The host's clock as the machine's follows it: without the time spent
-// paused, while the device was held.
-uint64_t hostNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * kNanosecondsPerSecond +
-           static_cast<uint64_t>(now.tv_nsec) - real_pc::pausedHostNanoseconds();
-}
-
-void sleepUntilHost(uint64_t host)
-{
-    host += real_pc::pausedHostNanoseconds();
-    const timespec until{static_cast<time_t>(host / kNanosecondsPerSecond),
-                         static_cast<long>(host % kNanosecondsPerSecond)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
-}
+SDL_AudioDeviceID device = 0;
 
 void SDLCALL deviceWantsSound(void*, Uint8* stream, int bytes)
 {
-    auto* samples = reinterpret_cast<int16_t*>(stream);
-    const auto count = static_cast<uint32_t>(bytes) / 2;
-    std::unique_lock lock(output.streamLock);
-    desktop::HeardStream& heard = *output.heard;
-    const uint64_t start = heard.nextSampleNs();
-    const desktop::PiecePlan plan =
-        desktop::planPiece(heard.placed(), start, heard.nsAfter(count) - start, hostNanoseconds());
-    if (plan.move) {
-        heard.moveTo(plan.moveToNs);
-    }
-    if (plan.waitUntilHostNs != 0) {
-        lock.unlock();
-        sleepUntilHost(plan.waitUntilHostNs);
-        lock.lock();
-    }
-    heard.render(samples, count);
-    output.outputFilter.tune(output.deviceRateHz, heard.cardRateHz());
-    output.outputFilter.run(samples, count);
+    desktop::heardStreamRender(reinterpret_cast<int16_t*>(stream),
+                               static_cast<uint32_t>(bytes) / 2);
 }
 
 // The host's sound libraries print their own complaints to standard error
@@ -132,30 +59,43 @@ class QuietStandardError {
     int saved_;
 };
 
-void noteUnheard(const char* because)
+} // namespace
+
+namespace desktop {
+
+// The host's clock as the machine's follows it: without the time spent
+// paused, while the device was held.
+uint64_t audioHostNanoseconds()
 {
-    std::snprintf(output.unheardBecause, sizeof output.unheardBecause, "%s",
-                  because != nullptr && because[0] != '\0' ? because : "no device answered");
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * kNanosecondsPerSecond +
+           static_cast<uint64_t>(now.tv_nsec) - real_pc::pausedHostNanoseconds();
 }
 
-// Said as the card opens, still in text mode: the show is about to start
-// with its music unheard, and a viewer waiting for it should know now, not
-// only at the end. The console's text goes out first, so the line comes
-// below the dialogue.
-void sayMusicWillGoUnheard()
+void audioSleepUntilHost(uint64_t host)
+{
+    host += real_pc::pausedHostNanoseconds();
+    const timespec until{static_cast<time_t>(host / kNanosecondsPerSecond),
+                         static_cast<long>(host % kNanosecondsPerSecond)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+// The console's text goes out first, so the line comes below the dialogue.
+void audioSay(const char* line)
 {
     real_pc::terminalFlush();
-    std::fprintf(stderr, "intro: the music will go unheard: no audio output (%s)\n",
-                 output.unheardBecause);
+    std::fputs(line, stderr);
     std::fflush(stderr);
 }
 
-void openDevice()
+bool audioDeviceOpen(char* because, size_t size)
 {
     const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        noteUnheard(SDL_GetError());
-        return;
+        std::snprintf(because, size, "%s", SDL_GetError());
+        return false;
     }
     SDL_AudioSpec wanted{};
     wanted.freq = kWantedRateHz;
@@ -164,127 +104,37 @@ void openDevice()
     wanted.samples = kDeviceBufferFrames;
     wanted.callback = deviceWantsSound;
     SDL_AudioSpec obtained{};
-    output.device =
-        SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (output.device == 0) {
-        noteUnheard(SDL_GetError());
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device == 0) {
+        std::snprintf(because, size, "%s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return false;
     }
     // The device opens paused: it asks for nothing before the stream is
     // there.
-    output.heard.emplace(static_cast<uint32_t>(obtained.freq));
-    output.deviceRateHz = static_cast<uint32_t>(obtained.freq);
-    output.outputFilter = desktop::OutputLowPass{};
-    output.unheardBecause[0] = '\0';
-    SDL_PauseAudioDevice(output.device, 0);
+    heardStreamStart(static_cast<uint32_t>(obtained.freq));
+    SDL_PauseAudioDevice(device, 0);
+    return true;
 }
 
-void closeDevice()
+void audioDeviceClose()
 {
-    if (output.device == 0) {
+    if (device == 0) {
         return;
     }
-    SDL_CloseAudioDevice(output.device);
-    output.device = 0;
-    output.heard.reset();
+    SDL_CloseAudioDevice(device);
+    device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-// The card's change at the machine's present moment, for the device to
-// hear a latency later.
-template <typename Change> void tellDevice(Change change)
-{
-    if (output.device != 0) {
-        const std::lock_guard lock(output.streamLock);
-        change(*output.heard, machine::nowNanoseconds());
-    }
-}
-
-void stopCard()
-{
-    output.card.advanceTo(machine::nowNanoseconds());
-    output.card.abandon();
-}
-
-} // namespace
-
-namespace real_pc {
-
-const char* unheardMusicNote()
-{
-    if (output.unheardBecause[0] == '\0') {
-        return nullptr;
-    }
-    static char note[sizeof output.unheardBecause + 64];
-    std::snprintf(note, sizeof note, "intro: the music went unheard: no audio output (%s)\n",
-                  output.unheardBecause);
-    return note;
-}
-
-} // namespace real_pc
-
-namespace voice {
-
-EmulatedCard outputCard()
-{
-    return EmulatedCard{0x220, 7};
-}
-
-void outputOpen()
-{
-    outputClose();
-    output.open = true;
-    openDevice();
-    if (output.unheardBecause[0] != '\0') {
-        sayMusicWillGoUnheard();
-    }
-}
-
-void outputClose()
-{
-    if (!output.open) {
-        return;
-    }
-    stopCard();
-    closeDevice();
-    output.open = false;
-}
-
-void outputSpeaker(bool on)
-{
-    tellDevice([on](desktop::HeardStream& heard, uint64_t now) { heard.speaker(on, now); });
-}
-
-void outputPlay(std::span<const uint8_t> bytes, uint16_t* statusWord)
-{
-    stopCard();
-    const uint64_t now = machine::nowNanoseconds();
-    output.card.begin(bytes, statusWord, now);
-    tellDevice([bytes, now](desktop::HeardStream& heard, uint64_t) { heard.play(bytes, now); });
-}
-
-void outputService()
-{
-    if (output.card.playing()) {
-        output.card.advanceTo(machine::nowNanoseconds());
-    }
-}
-
-void outputPowerOn()
-{
-    outputClose();
-    output.unheardBecause[0] = '\0';
-}
-
-} // namespace voice
+} // namespace desktop
 
 namespace real_pc {
 
 void audioHold(bool held)
 {
-    if (output.device != 0) {
-        SDL_PauseAudioDevice(output.device, held ? 1 : 0);
+    if (device != 0) {
+        SDL_PauseAudioDevice(device, held ? 1 : 0);
     }
 }
 
