@@ -19,8 +19,7 @@ runs=${2:-3}
 frames=${3:-34000}
 capture=${4:-$run_folder/intro-capture}
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$run_folder/music" "$work/"
 cd "$work" || exit 1
 

@@ -22,8 +22,7 @@ video_short=${4:-20000}
 video_long=${5:-100000}
 capture="$run_folder/intro-capture"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$run_folder/music" "$work/"
 cd "$work" || exit 1
 

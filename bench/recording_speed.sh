@@ -15,12 +15,11 @@ source "$(dirname "$0")/../tests/harness.sh"
 run_folder_with "${1:-$(dirname "$0")/../build/run}" intro-capture
 runs=${2:-3}
 seconds=${3:-120}
-capture="$run_folder/intro-capture"
-# The show's frames in that time at 25,175,000 / 359,200 frames a second.
-frames=$((seconds * 125875 / 1796))
+need "$figures_tool"
+# The show's frames in that time: the refresh under way at its end.
+frames=$(figures refresh-of-tick "$seconds" 1)
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 cp "$run_folder/intro6.dat" "$run_folder/CT-VOICE.DRV" "$run_folder/music" "$work/"
 cd "$work" || exit 1
 

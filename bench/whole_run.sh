@@ -352,7 +352,7 @@ for size in $sizes; do
     echo "  intro's threads    window (presenting) $(column_median "$intro" 7), program $(column_median "$intro" 8)"
     [ -s "$earlier" ] && echo "  earlier's threads  window (presenting) $(column_median "$earlier" 7), program $(column_median "$earlier" 8)"
     echo "  program wake-ups   $(column_median "$intro" 9) a refresh"
-    echo "  mean frame period  $(column_median "$intro" 3) ms (ideal 14.268 ms)"
+    echo "  mean frame period  $(column_median "$intro" 3) ms (ideal $(figures refresh-ms) ms)"
     echo "  worst frame step   $(column_median "$intro" 4) ms off the period (worst run $(column_worst "$intro" 4))"
     echo "  refreshes lost     $(column_median "$intro" 5) (worst run $(column_worst "$intro" 5))"
     echo "  refreshes twice    $(column_median "$intro" 6) (worst run $(column_worst "$intro" 6))"

@@ -474,6 +474,14 @@ int refreshNs(char** arguments)
     return 0;
 }
 
+// refresh-ms [RATE]: one refresh in milliseconds, as the reports give it.
+int refreshMs(char** arguments)
+{
+    const Rate rate = arguments[0] != nullptr ? rateOf(arguments[0]) : refresh_timing::kVgaRate;
+    std::printf("%.3f\n", periodNanoseconds(rate) / 1e6);
+    return 0;
+}
+
 // refresh-seconds N [RATE]: when refresh N begins, in seconds.
 int refreshSeconds(char** arguments)
 {
@@ -630,6 +638,7 @@ constexpr Command kCommands[] = {
     {"same-rate", 1, 1, sameRate},
     {"refresh-hz", 0, 0, refreshHz},
     {"refresh-ns", 0, 1, refreshNs},
+    {"refresh-ms", 0, 1, refreshMs},
     {"refresh-seconds", 1, 2, refreshSeconds},
     {"refresh-tick", 2, 2, refreshTick},
     {"refresh-of-tick", 2, 2, refreshOfTick},
