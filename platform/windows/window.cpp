@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/desktop/screen_layout.h"
@@ -319,6 +320,39 @@ LRESULT CALLBACK windowEvent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// With --rate display, where DWM composes the desktop: each composition
+// waited for with DwmFlush is a refresh of the display seen, from which the
+// presenting rate measures the display's true rate, as the real PC does
+// from its presents. A DwmFlush that does not wait (no composition after
+// all) ends the watch.
+void watchCompositions()
+{
+    uint64_t last = windows_pc::hostNanoseconds();
+    int quick = 0;
+    while (quick < 20) {
+        if (DwmFlush() != S_OK) {
+            return;
+        }
+        const uint64_t now = windows_pc::hostNanoseconds();
+        if (now - last < 1'000'000) {
+            ++quick;
+        } else {
+            quick = 0;
+            presenting_rate::displayRefreshSeen(now);
+        }
+        last = now;
+    }
+}
+
+void startCompositionWatch()
+{
+    BOOL composing = FALSE;
+    if (presenting_rate::choice().choice == presenting_schedule::RateChoice::display &&
+        DwmIsCompositionEnabled(&composing) == S_OK && composing) {
+        std::thread(watchCompositions).detach();
+    }
+}
+
 } // namespace
 
 namespace windows_pc {
@@ -381,6 +415,7 @@ bool windowOpen(const desktop::PcOptions& options)
     if (options.fullScreen) {
         toggleFullScreen();
     }
+    startCompositionWatch();
     return true;
 }
 
