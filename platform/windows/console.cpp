@@ -201,6 +201,12 @@ void consoleRestore()
     if (outputIsConsole) {
         SetConsoleTextAttribute(output, foundAttributes);
         shownAttribute = static_cast<uint8_t>(foundAttributes);
+        // A blank in those colours where the cursor stands, taken back: a
+        // console that shows itself in a terminal (Wine's) sends a colour
+        // on to it only with a character, and the shell's next line would
+        // come in the farewell's last colour.
+        DWORD written = 0;
+        WriteConsoleA(output, " \b", 2, &written, nullptr);
         SetConsoleOutputCP(foundOutputPage);
     }
     if (inputIsConsole) {

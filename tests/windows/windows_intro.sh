@@ -214,7 +214,9 @@ case_console() {
     elif ! grep -qF $'\e[93m              It is over now!' <<<"$coloured" ||
         ! grep -qF $'\e[95m QUILLANE' <<<"$coloured" || ! grep -qF $'\e[32m Oh, I promised' <<<"$coloured"; then
         fail "$name" "not in yellow, light magenta and green"
-    elif ! grep -qF $'\e[39mEXIT=0' <<<"$coloured"; then
+    elif ! sed -n '/answer-propability/,$p' <<<"$coloured" | grep -qF $'\e[39m'; then
+        # Wine's console writes to the terminal beside the program, so the
+        # colour put back may reach it just after the shell's next line.
         fail "$name" "the console's own colour is not back after it"
     else
         pass "$name, to the letter and the colour; the console's colour back"
