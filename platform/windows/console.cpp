@@ -9,6 +9,9 @@
 // console closed under the program; both are the PC's Ctrl-Break.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 
 #include "platform/windows/windows_pc.h"
@@ -94,6 +97,9 @@ void consoleOpen()
         SetConsoleOutputCP(437);
     }
     shownAttribute = static_cast<uint8_t>(foundAttributes);
+    // The program's lines end in CR LF of their own: a file or pipe gets
+    // them as they are, not with a second CR.
+    _setmode(_fileno(stdout), _O_BINARY);
     if (inputIsConsole) {
         SetConsoleCP(437);
         SetConsoleMode(input,

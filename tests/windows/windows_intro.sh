@@ -289,6 +289,15 @@ case_package() {
     else
         pass "$name holds $expected; the unpacked program runs the show to its farewell"
     fi
+    # Its lines in a file end as they do on DOS, in CR LF, with no second CR.
+    name="the dialogue and the farewell in a file"
+    if ! grep -qF $'[Y/n]:' "$work/out" || ! grep -q $'It is over now!.*\r$' "$work/out"; then
+        fail "$name" "no dialogue or no line ending in CR LF"
+    elif grep -q $'\r\r' "$work/out"; then
+        fail "$name" "$(grep -c $'\r\r' "$work/out") lines end in CR CR LF"
+    else
+        pass "$name end in CR LF, never CR CR LF"
+    fi
 }
 
 # The music as Wine's audio driver plays it: ALSA's default device is a
