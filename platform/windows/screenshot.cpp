@@ -69,7 +69,13 @@ bool writeIndexedPng(const std::string& path, int width, int height, const uint8
     IWICBitmapEncoder* encoder = nullptr;
     IWICBitmapFrameEncode* frame = nullptr;
     IWICPalette* palette = nullptr;
-    std::wstring widePath(path.begin(), path.end());
+    // The path as Windows reads the -A calls' bytes, in the ANSI code page.
+    const int wideLength =
+        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.c_str(), -1, nullptr, 0);
+    std::wstring widePath(wideLength > 0 ? static_cast<size_t>(wideLength) : 1, L'\0');
+    const bool widened =
+        wideLength > 0 && MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.c_str(), -1,
+                                              widePath.data(), wideLength) == wideLength;
     WICColor table[256];
     for (int i = 0; i < 256; ++i) {
         table[i] = 0xFF000000u | pictures::eightBitsOfSixBits(colours[i][0]) << 16 |
@@ -77,7 +83,8 @@ bool writeIndexedPng(const std::string& path, int width, int height, const uint8
                    pictures::eightBitsOfSixBits(colours[i][2]);
     }
     WICPixelFormatGUID format = GUID_WICPixelFormat8bppIndexed;
-    bool written = SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr,
+    bool written = widened &&
+                   SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr,
                                               CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))) &&
                    SUCCEEDED(factory->CreateStream(&stream)) &&
                    SUCCEEDED(stream->InitializeFromFilename(widePath.c_str(), GENERIC_WRITE)) &&
