@@ -169,22 +169,22 @@ void screenshotsOpen(const desktop::PcOptions& options)
 
 int screenshotSave(const uint8_t* pixels, const uint8_t (*colours)[3])
 {
+    // A folder that took none of them gives way to the next, as one that
+    // cannot be written does; one that took some keeps them together, and
+    // a later failure there is only counted.
     std::vector<std::string> folders;
-    if (!askedFolder.empty()) {
-        folders.push_back(askedFolder);
+    if (!savedIn.empty()) {
+        folders.push_back(savedIn);
     } else {
-        folders.push_back(currentFolder());
+        folders.push_back(!askedFolder.empty() ? askedFolder : currentFolder());
+        folders.push_back(picturesFolder());
     }
-    folders.push_back(picturesFolder());
     for (const std::string& folder : folders) {
         if (folder.empty()) {
             continue;
         }
         const int number = writeBoth(folder, pixels, colours);
         if (number != 0) {
-            if (!savedIn.empty() && savedIn != folder) {
-                savedNames.clear();
-            }
             savedIn = folder;
             savedNames += (savedNames.empty() ? "" : ", ") + screenshotName(number, false) + ", " +
                           screenshotName(number, true);

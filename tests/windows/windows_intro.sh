@@ -300,6 +300,43 @@ case_package() {
     fi
 }
 
+# F12 into a --screenshots folder whose name is not plain ASCII (the euro
+# sign, which the ANSI code page and Latin-1 place apart); the folder gone
+# before the second F12, which is then only counted: the first pair is
+# still the one reported, and no other folder takes the second.
+case_screenshot_folder() {
+    local name="F12 into a folder named in the ANSI code page"
+    local folder="$work/shots-€" pictures
+    fresh_show
+    mkdir -p "$folder"
+    (cd "$work/show" && "$wine" ./intro.exe --keys n --screenshots 'Z:'"${folder//\//\\}" \
+        </dev/null >"$work/out" 2>"$work/err") &
+    local intro=$!
+    window_id >/dev/null
+    sleep 1
+    xdotool key F12
+    if ! wait_until 10 test -s "$folder/intro-0001-4x3.png"; then
+        fail "$name" "no intro-0001-4x3.png in it: $(find "$work" -name 'intro-0001*.png' -printf '%P ')"
+    else
+        pass "$name: intro-0001.png and intro-0001-4x3.png by their names in it"
+    fi
+    rm -rf "$folder"
+    xdotool key F12
+    sleep 2
+    xdotool key q
+    wait_exit "$intro"
+    name="a save that fails after one that worked"
+    pictures=$(find "$WINEPREFIX/drive_c/users" -name 'intro-*.png' -printf '%P ')
+    if ! grep -qF "intro: saved intro-0001.png, intro-0001-4x3.png in Z:" "$work/err" ||
+        ! grep -qF "; some screenshots could not be written" "$work/err"; then
+        fail "$name" "exit $code: $(head -c 300 "$work/err")"
+    elif [ -n "$pictures" ]; then
+        fail "$name" "another folder took $pictures"
+    else
+        pass "$name: the first pair still reported, the failure counted"
+    fi
+}
+
 # The music as Wine's audio driver plays it: ALSA's default device is a
 # file of what it is given, at 44.1 kHz mono, and the blocks in it are held
 # against intro-capture's WAV one by one (voice_match, as the DOS sound
@@ -348,6 +385,7 @@ ALSA
 
 case_exit_codes
 case_package
+case_screenshot_folder
 case_sound
 case_paused_frame
 case_console
