@@ -21,6 +21,8 @@ constexpr uint64_t kSpinNanoseconds = 200'000;
 
 uint64_t counterHz = 1;
 thread_local HANDLE timer = nullptr;
+// Found once in pacingOpen, before the program's and the audio thread
+// start, and only read after.
 bool highResolution = false;
 
 FILE* pacingLog = nullptr;
@@ -28,13 +30,9 @@ FILE* pacingLog = nullptr;
 HANDLE threadTimer()
 {
     if (timer == nullptr) {
-        timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+        timer = CreateWaitableTimerExW(nullptr, nullptr,
+                                       highResolution ? CREATE_WAITABLE_TIMER_HIGH_RESOLUTION : 0,
                                        TIMER_ALL_ACCESS);
-        highResolution = timer != nullptr;
-        if (timer == nullptr) {
-            timeBeginPeriod(1);
-            timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
-        }
     }
     return timer;
 }
@@ -48,6 +46,14 @@ void pacingOpen()
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
     counterHz = static_cast<uint64_t>(frequency.QuadPart);
+    HANDLE probe = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                          TIMER_ALL_ACCESS);
+    highResolution = probe != nullptr;
+    if (probe != nullptr) {
+        CloseHandle(probe);
+    } else {
+        timeBeginPeriod(1);
+    }
     const char* path = std::getenv("INTRO_PACING_LOG");
     if (path != nullptr && *path != '\0') {
         pacingLog = std::fopen(path, "wb");
