@@ -1,20 +1,14 @@
 // Keys from the window's thread and the console, handed to the program's
-// thread, which puts them into the BIOS buffer when it polls the keyboard.
-// An event wakes the program when it is waiting for a key.
+// thread, which puts them into the BIOS buffer when it polls the keyboard:
+// the desktop's ring, and an event that wakes the program when it is
+// waiting for a key.
 #include <windows.h>
 
-#include <mutex>
-
+#include "platform/desktop/window_key_ring.h"
 #include "platform/windows/windows_pc.h"
 
 namespace {
 
-constexpr int kRingKeys = 64;
-
-std::mutex ringLock;
-windows_pc::KeyMeaning ring[kRingKeys];
-int firstKey = 0;
-int keysWaiting = 0;
 HANDLE waiting = nullptr;
 
 } // namespace
@@ -31,28 +25,17 @@ void keyPressed(const KeyMeaning& key)
     if (key.action == KeyAction::none) {
         return;
     }
-    const std::lock_guard<std::mutex> lock(ringLock);
-    // A full ring drops the key, as a full keyboard buffer would.
-    if (keysWaiting < kRingKeys) {
-        ring[(firstKey + keysWaiting) % kRingKeys] = key;
-        ++keysWaiting;
-    }
+    desktop::windowKeyRingPush(key);
     SetEvent(waiting);
 }
 
+// The event is reset before the ring is emptied: a key pushed after that
+// sets it again, so none waits unannounced.
 void keysDeliver()
 {
-    KeyMeaning keys[kRingKeys];
-    int count = 0;
-    {
-        const std::lock_guard<std::mutex> lock(ringLock);
-        for (; count < keysWaiting; ++count) {
-            keys[count] = ring[(firstKey + count) % kRingKeys];
-        }
-        firstKey = 0;
-        keysWaiting = 0;
-        ResetEvent(waiting);
-    }
+    ResetEvent(waiting);
+    KeyMeaning keys[desktop::kWindowKeyRingKeys];
+    const int count = desktop::windowKeyRingTake(keys);
     // Into the BIOS buffer outside the lock: the window never waits for the
     // program's keyboard code.
     desktop::deliverWindowKeys(keys, count);
@@ -65,12 +48,8 @@ void* keysEvent()
 
 bool keysTakeAny()
 {
-    const std::lock_guard<std::mutex> lock(ringLock);
-    const bool any = keysWaiting > 0;
-    firstKey = 0;
-    keysWaiting = 0;
     ResetEvent(waiting);
-    return any;
+    return desktop::windowKeyRingTakeAny();
 }
 
 } // namespace windows_pc

@@ -1,22 +1,14 @@
-// The hand-over of window keys between the two threads: a small ring under
-// a lock, and a pipe whose bytes count the keys that wait.
+// The hand-over of window keys between the two threads: the desktop's ring,
+// and a pipe whose bytes count the keys that wait.
 #include "platform/real/keys/window_key_queue.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <mutex>
 #include <unistd.h>
 
+#include "platform/desktop/window_key_ring.h"
+
 namespace {
-
-// More than anyone types between two frames; a key that finds the ring full
-// is dropped, as the PC's buffer drops it.
-constexpr int kRingKeys = 64;
-
-std::mutex ringLock;
-real_pc::WindowKey ring[kRingKeys];
-int firstKey = 0;
-int keysWaiting = 0;
 
 int wakeRead = -1;
 int wakeWrite = -1;
@@ -43,13 +35,8 @@ void windowKeysOpen()
 
 void windowKeyPressed(const WindowKey& key)
 {
-    {
-        const std::lock_guard<std::mutex> lock(ringLock);
-        if (keysWaiting == kRingKeys) {
-            return;
-        }
-        ring[(firstKey + keysWaiting) % kRingKeys] = key;
-        ++keysWaiting;
+    if (!desktop::windowKeyRingPush(key)) {
+        return;
     }
     if (wakeWrite >= 0) {
         const char wakeUp = 1;
@@ -63,16 +50,8 @@ void windowKeysDeliver()
     if (wakeRead >= 0) {
         drainWakeUps();
     }
-    WindowKey keys[kRingKeys];
-    int count = 0;
-    {
-        const std::lock_guard<std::mutex> lock(ringLock);
-        for (; count < keysWaiting; ++count) {
-            keys[count] = ring[(firstKey + count) % kRingKeys];
-        }
-        firstKey = 0;
-        keysWaiting = 0;
-    }
+    WindowKey keys[desktop::kWindowKeyRingKeys];
+    const int count = desktop::windowKeyRingTake(keys);
     // Into the BIOS buffer outside the lock: the window never waits for the
     // program's keyboard code.
     desktop::deliverWindowKeys(keys, count);
@@ -88,14 +67,7 @@ bool windowKeysTakeAny()
     if (wakeRead >= 0) {
         drainWakeUps();
     }
-    const std::lock_guard<std::mutex> lock(ringLock);
-    bool any = false;
-    for (int i = 0; i < keysWaiting; ++i) {
-        any = any || ring[(firstKey + i) % kRingKeys].action != WindowKeyAction::none;
-    }
-    firstKey = 0;
-    keysWaiting = 0;
-    return any;
+    return desktop::windowKeyRingTakeAny();
 }
 
 } // namespace real_pc
